@@ -1,0 +1,61 @@
+# The two commands that do everything on a fresh Debian 12 machine:
+#   make run    installs what is missing, builds and starts the game
+#   make test   installs what is missing, builds and runs every test
+JOBS ?= $(shell nproc)
+BUILD ?= build
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build run test test-release test-sanitize test-fuzz-corpora fuzz bench data clean
+
+all: build
+
+deps:
+	@./scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The game runs in a folder that holds its data; the ranking file lives there.
+run: build
+	mkdir -p $(BUILD)/run
+	ln -sfn $(CURDIR)/data/Resource $(BUILD)/run/Resource
+	cd $(BUILD)/run && ../pitapita $(ARGS)
+
+test: deps test-release test-sanitize test-fuzz-corpora
+
+test-release:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
+	cmake --build build -j $(JOBS)
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPITAPITA_WERROR=ON \
+	  -DPITAPITA_SANITIZE=ON -DPITAPITA_BENCH=OFF >/dev/null
+	cmake --build build-sanitize -j $(JOBS) --target pitapita-tests pitapita-replay pitapita-assets
+	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+FUZZ_CMAKE = cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPITAPITA_FUZZ=ON -DPITAPITA_BENCH=OFF \
+	  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
+
+# Replays every fuzz corpus (and every kept crash file) once.
+test-fuzz-corpora:
+	$(FUZZ_CMAKE)
+	cmake --build build-fuzz -j $(JOBS)
+	./scripts/replay-fuzz-corpora.sh build-fuzz
+
+# Runs each fuzz target for FUZZ_SECONDS (default 300) on its corpus.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	$(FUZZ_CMAKE)
+	cmake --build build-fuzz -j $(JOBS)
+	./scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+bench: build
+	./scripts/run-benchmarks.sh $(BUILD)
+
+clean:
+	rm -rf build build-sanitize build-fuzz

@@ -1,0 +1,5 @@
+// The scene the program starts with.
+#pragma once
+
+class AbstractScene;
+AbstractScene* MakeFirstScene();

@@ -1,0 +1,38 @@
+// Start-up, the fixed-rate frame loop and shut-down of the game, shared by the
+// game itself and the headless runner (which watches each frame).
+#pragma once
+
+#include <functional>
+
+class AbstractScene;
+
+constexpr double FramePeriod = 1000.0 / 60.0;
+
+struct FrameHooks {
+    // Before frame n's Update (n counts from 0).
+    std::function<void(long n)> beforeUpdate;
+    // After frame n was presented.
+    std::function<void(long n)> afterPresent;
+    // True to stop after frame n (the headless runner's frame limit).
+    std::function<bool(long n)> stopAfter;
+};
+
+struct FrameLoopResult {
+    long frames = 0;          // frames whose Update ran
+    bool sceneEnded = false;  // a scene's Update returned null
+};
+
+// Frame pacing, separated out so it can be tested with a test clock: advances
+// nextFrameTime by one period and sleeps to it, or restarts the schedule from
+// the current time when the frame is late or the clock went backwards.
+void PaceFrame(double& nextFrameTime);
+
+// Makes the kit's settings in the game's order; returns false when KitInit fails.
+// startTime receives the first GetTickMs reading, taken before any setting.
+bool StartGame(double* startTime);
+
+// Runs the frame loop with the manager's first scene made by makeFirstScene
+// (constructed after KitInit), then releases every kit resource and shuts the
+// kit down.
+FrameLoopResult RunGame(double nextFrameTime, const std::function<AbstractScene*()>& makeFirstScene,
+                        const FrameHooks& hooks = {});

@@ -1,0 +1,116 @@
+#include "kit/files.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "kit/log.h"
+
+namespace kit {
+namespace {
+
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// Finds one entry of dir whose name equals name ignoring ASCII letter case;
+// an exact match wins.
+std::string FindEntryIgnoringCase(const std::string& dir, const std::string& name) {
+    std::string exact = Join(dir, name);
+    if (Exists(exact)) return exact;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return {};
+    std::string found;
+    while (dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = Join(dir, e->d_name);
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+class LooseFileLayer final : public FileLayer {
+public:
+    bool ReadAll(const std::string& path, std::vector<uint8_t>* out, std::string* why) override {
+        std::string real = ResolveLoosePath(path);
+        if (real.empty() || IsDirectory(real)) {
+            *why = "no such file";
+            return false;
+        }
+        FILE* f = std::fopen(real.c_str(), "rb");
+        if (!f) {
+            *why = std::strerror(errno);
+            return false;
+        }
+        out->clear();
+        uint8_t buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
+        bool failed = std::ferror(f) != 0;
+        std::fclose(f);
+        if (failed) {
+            *why = "read error";
+            return false;
+        }
+        return true;
+    }
+};
+
+std::unique_ptr<FileLayer>& Layer() {
+    static std::unique_ptr<FileLayer> layer = std::make_unique<LooseFileLayer>();
+    return layer;
+}
+
+}  // namespace
+
+std::string ResolveLoosePath(const std::string& path) {
+    std::string normal = path;
+    for (char& c : normal)
+        if (c == '\\') c = '/';
+    if (normal.empty()) return {};
+    std::string current = normal[0] == '/' ? "/" : "";
+    size_t pos = 0;
+    while (pos <= normal.size()) {
+        size_t slash = normal.find('/', pos);
+        if (slash == std::string::npos) slash = normal.size();
+        std::string part = normal.substr(pos, slash - pos);
+        pos = slash + 1;
+        if (part.empty() || part == ".") continue;
+        current = part == ".." ? Join(current, "..") : FindEntryIgnoringCase(current, part);
+        if (current.empty()) return {};
+    }
+    return current;
+}
+
+void InstallFileLayer(std::unique_ptr<FileLayer> layer) {
+    if (layer) Layer() = std::move(layer);
+}
+
+FileLayer& CurrentFileLayer() { return *Layer(); }
+
+bool ReadFile(const char* path, std::vector<uint8_t>* out) {
+    if (!path) return false;
+    std::string why;
+    if (CurrentFileLayer().ReadAll(path, out, &why)) return true;
+    Log("cannot read %s: %s", path, why.c_str());
+    return false;
+}
+
+}  // namespace kit

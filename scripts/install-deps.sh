@@ -1,0 +1,25 @@
+#!/bin/sh
+# Installs the Debian packages the game, its tests and its tools need, but
+# only those that are missing, so a machine that has them all pays nothing.
+set -e
+PACKAGES="build-essential cmake pkg-config
+  libsdl2-dev libpng-dev zlib1g-dev libmpg123-dev libfreetype-dev libfontconfig-dev
+  libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
+  clang libclang-rt-14-dev
+  fonts-ipafont-gothic fonts-motoya-l-maruberi
+  strace xvfb xauth"
+[ -n "$EXTRA_PACKAGES" ] && PACKAGES="$PACKAGES $EXTRA_PACKAGES"
+
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
