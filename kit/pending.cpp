@@ -13,7 +13,6 @@ int KitInit() { return 0; }
 int KitShutdown() { return 0; }
 int SetDrawTarget(int) { return 0; }
 int PumpEvents() { return 0; }
-int ClearScreen(const KitRect*) { return 0; }
 int PresentScreen() { return 0; }
 int SetWindowVisible(int) { return 0; }
 int RandomUpTo(int) { return 0; }
@@ -25,8 +24,6 @@ int DrawImageTransformed(int, int, double, double, int, int, int, int) { return 
 int DrawRadialGauge(int, int, double, int, double, double, int, int) { return -1; }
 int DrawRect(int, int, int, int, unsigned int, int) { return 0; }
 int DrawTriangle(int, int, int, int, int, int, unsigned int, int) { return 0; }
-int SetBlendMode(int, int) { return 0; }
-int SetDrawBrightness(int, int, int) { return 0; }
 int ReleaseImage(int) { return -1; }
 int ReleaseAllImages() { return 0; }
 int ReadGamepad(int, PadRecord* record) {

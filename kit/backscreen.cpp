@@ -1,0 +1,89 @@
+#include "kit/backscreen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "kit/kit.h"
+
+namespace kit {
+namespace {
+
+std::vector<uint32_t>& Screen() {
+    static std::vector<uint32_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+    return pixels;
+}
+
+DrawState drawState;
+
+inline uint32_t Mix(uint32_t dst, uint32_t src, uint32_t alpha) {
+    // alpha 0..255; rounding division by 255 per channel.
+    uint32_t inv = 255 - alpha;
+    uint32_t rb = (src & 0xFF00FF) * alpha + (dst & 0xFF00FF) * inv + 0x800080;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    uint32_t g = (src & 0x00FF00) * alpha + (dst & 0x00FF00) * inv + 0x008000;
+    g = ((g + ((g >> 8) & 0x00FF00)) >> 8) & 0x00FF00;
+    return rb | g;
+}
+
+}  // namespace
+
+uint32_t* BackScreenPixels() { return Screen().data(); }
+
+const DrawState& CurrentDrawState() { return drawState; }
+void ResetDrawState() { drawState = DrawState{}; }
+
+uint32_t ApplyBrightness(uint32_t rgb) {
+    const DrawState& s = drawState;
+    uint32_t r = ((rgb >> 16) & 0xFF) * s.brightR / 255;
+    uint32_t g = ((rgb >> 8) & 0xFF) * s.brightG / 255;
+    uint32_t b = (rgb & 0xFF) * s.brightB / 255;
+    return (r << 16) | (g << 8) | b;
+}
+
+void PaintCoverage(int x, int y, int width, int height, const uint8_t* mask, int maskStride, uint32_t rgb) {
+    int opacity = BlendOpacity(drawState);
+    if (opacity <= 0 || width <= 0 || height <= 0) return;
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + width, kScreenWidth), y1 = std::min(y + height, kScreenHeight);
+    rgb &= 0xFFFFFF;
+    uint32_t* screen = BackScreenPixels();
+    for (int py = y0; py < y1; ++py) {
+        const uint8_t* m = mask + static_cast<size_t>(py - y) * maskStride + (x0 - x);
+        uint32_t* d = screen + static_cast<size_t>(py) * kScreenWidth + x0;
+        for (int px = x0; px < x1; ++px, ++m, ++d) {
+            uint32_t a = *m;
+            if (a == 0) continue;
+            if (opacity != 255) a = (a * opacity + 127) / 255;
+            *d = a == 255 ? rgb : Mix(*d, rgb, a);
+        }
+    }
+}
+
+}  // namespace kit
+
+int SetBlendMode(int mode, int param) {
+    kit::drawState.blendMode = mode == 1 ? 1 : 0;
+    kit::drawState.blendParam = std::clamp(param, 0, 255);
+    return 0;
+}
+
+int SetDrawBrightness(int r, int g, int b) {
+    kit::drawState.brightR = std::clamp(r, 0, 255);
+    kit::drawState.brightG = std::clamp(g, 0, 255);
+    kit::drawState.brightB = std::clamp(b, 0, 255);
+    return 0;
+}
+
+int ClearScreen(const KitRect* rect) {
+    uint32_t* screen = kit::BackScreenPixels();
+    if (!rect) {
+        std::memset(screen, 0, sizeof(uint32_t) * kit::kScreenWidth * kit::kScreenHeight);
+        return 0;
+    }
+    int x0 = std::max(rect->left, 0), y0 = std::max(rect->top, 0);
+    int x1 = std::min(rect->right, kit::kScreenWidth), y1 = std::min(rect->bottom, kit::kScreenHeight);
+    for (int y = y0; y < y1; ++y)
+        if (x1 > x0) std::memset(screen + static_cast<size_t>(y) * kit::kScreenWidth + x0, 0, sizeof(uint32_t) * (x1 - x0));
+    return 0;
+}

@@ -1,0 +1,34 @@
+// The 1920x1080 back screen every drawing operation paints into, and the
+// kit-wide draw state (blend mode, brightness) they all honour. Pixels are
+// 0x00RRGGBB, rows of kScreenWidth.
+#pragma once
+
+#include <cstdint>
+
+namespace kit {
+
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+
+uint32_t* BackScreenPixels();
+
+struct DrawState {
+    int blendMode = 0;     // 0 opaque, 1 alpha
+    int blendParam = 255;  // opacity in alpha mode, 0..255
+    int brightR = 255, brightG = 255, brightB = 255;
+};
+const DrawState& CurrentDrawState();
+void ResetDrawState();
+
+// The opacity (0..255) that the blend mode gives to everything drawn now.
+inline int BlendOpacity(const DrawState& s) { return s.blendMode == 1 ? s.blendParam : 255; }
+
+// Colour (0xRRGGBB, top byte ignored) times the draw brightness, channel by
+// channel: c * bright / 255.
+uint32_t ApplyBrightness(uint32_t rgb);
+
+// Paints rgb (already brightness-scaled) at (x, y) with each pixel's coverage
+// 0..255 from mask, further scaled by the blend opacity; clipped to the screen.
+void PaintCoverage(int x, int y, int width, int height, const uint8_t* mask, int maskStride, uint32_t rgb);
+
+}  // namespace kit
