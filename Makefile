@@ -20,6 +20,7 @@ build: deps
 run: build
 	mkdir -p $(BUILD)/run
 	ln -sfn $(CURDIR)/data/Resource $(BUILD)/run/Resource
+	test -e $(BUILD)/run/rankingdata.txt || cp data/rankingdata.txt $(BUILD)/run/
 	cd $(BUILD)/run && ../pitapita $(ARGS)
 
 test: deps test-release test-sanitize test-fuzz-corpora

@@ -1,0 +1,351 @@
+// The ranking file under failure: missing, damaged, unwritable, a full disk,
+// and a process killed at every step of a save. The hard cases run this test
+// program again as a child (in its own mount namespace, or under strace's
+// fault injection), which does one ranking job and reports on stdout.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ranking/default_ranking.h"
+#include "ranking/ranking_format.h"
+#include "ranking/ranking_table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool InTable(const char* name, int score) {
+    for (const RankingEntry& e : RankingTable)
+        if (std::strcmp(e.name, name) == 0 && e.score == score) return true;
+    return false;
+}
+
+// The file a save of score 7 under "Hero" over the default ranking writes.
+std::string DefaultPlusHero() {
+    RankingTableData table = DefaultRanking();
+    InsertScore(table, 7, "Hero");
+    return FormatRanking(table);
+}
+
+// ---- the child side ---------------------------------------------------------
+
+// A tmpfs of its own in a private mount namespace, so nothing outlives the child.
+bool MountScratch(const char* dir, const char* options) {
+    if (::unshare(CLONE_NEWNS) != 0) return false;
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    return ::mount("tmpfs", dir, "tmpfs", 0, options) == 0;
+}
+
+// Registers 7 for "Hero" over the default ranking in dir and reports what the
+// file and the table hold afterwards.
+int RunChildJob(const std::string& job, const std::string& dir) {
+    const std::string file = dir + "/rankingdata.txt";
+    if (job == "readonly" || job == "fulldisk") {
+        // A 4 KiB tmpfs is full once the old file holds its one page.
+        if (!MountScratch(dir.c_str(), job == "fulldisk" ? "size=4k" : "size=64k")) {
+            std::printf("skip: cannot mount a tmpfs here (%s)\n", std::strerror(errno));
+            return 0;
+        }
+        WriteAll(file, FormatRanking(DefaultRanking()));
+        if (job == "readonly" && ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            std::printf("skip: cannot remount read-only (%s)\n", std::strerror(errno));
+            return 0;
+        }
+        std::printf("old=%d\n", ReadAll(file) == FormatRanking(DefaultRanking()) ? 1 : 0);
+    }
+    SetRankingFilePath(file);
+    RegisterScore(7, "Hero");
+    LoadRanking();
+    std::printf("kept=%d\n", InTable("Hero", 7) ? 1 : 0);
+    std::printf("untouched=%d\n", ReadAll(file) == FormatRanking(DefaultRanking()) ? 1 : 0);
+    std::printf("leftover=%d\n", fs::exists(file + ".new") ? 1 : 0);
+    std::printf("done\n");
+    return 0;
+}
+
+const bool kRanAsChild = [] {
+    const char* job = std::getenv("PITAPITA_RANKING_CHILD");
+    if (!job) return false;
+    const int status = RunChildJob(job, std::getenv("PITAPITA_RANKING_DIR"));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(status);
+}();
+
+// ---- the parent side --------------------------------------------------------
+
+struct ChildRun {
+    bool exitedNormally = false;
+    std::string output;  // stdout and stderr together
+};
+
+std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
+
+ChildRun RunChild(const std::string& job, const fs::path& dir, const std::string& wrapper = "") {
+    const std::string command = "PITAPITA_RANKING_CHILD=" + job + " PITAPITA_RANKING_DIR='" + dir.string() + "' " +
+                                wrapper + " '" + SelfPath() + "' 2>&1";
+    ChildRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.exitedNormally = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+bool Has(const ChildRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
+
+class RankingFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pitapita-ranking-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = fs::canonical(pattern);
+        file_ = dir_ / "rankingdata.txt";
+        SetRankingFilePath(file_.string());
+    }
+    void TearDown() override {
+        SetRankingFilePath("rankingdata.txt");
+        std::error_code ignored;
+        fs::permissions(dir_, fs::perms::owner_all, ignored);
+        fs::remove_all(dir_, ignored);
+    }
+    fs::path dir_, file_;
+};
+
+TEST_F(RankingFileTest, AMissingFileGivesTheDefaultRankingAndIsWritten) {
+    LoadRanking();
+    EXPECT_EQ(FormatRanking(RankingTable), FormatRanking(DefaultRanking()));
+    EXPECT_EQ(ReadAll(file_), FormatRanking(DefaultRanking()));
+}
+
+TEST_F(RankingFileTest, RegisteredScoresReadBackIdenticallyWithTiesReversed) {
+    WriteAll(file_, "1         9       Top\n2         5         A\n2         5         B\n"
+                    "4         1       Low\n5         0      Zero\n");
+    RegisterScore(5, "N1");
+    RegisterScore(5, "N2");
+    RegisterScore(5, "N3");  // equal to the fifth score now: not entered
+    EXPECT_EQ(ReadAll(file_), "1         9       Top\n2         5        N2\n2         5         A\n"
+                              "2         5         B\n2         5        N1\n");
+    LoadRanking();
+    EXPECT_EQ(FormatRanking(RankingTable), ReadAll(file_));
+}
+
+TEST_F(RankingFileTest, AScoreThatDoesNotBeatTheFifthLeavesTheFileUntouched) {
+    WriteAll(file_, FormatRanking(DefaultRanking()));
+    struct stat before {};
+    ASSERT_EQ(::stat(file_.c_str(), &before), 0);
+    RegisterScore(DefaultRanking()[4].score, "Tie");
+    struct stat after {};
+    ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);  // a save would have renamed a new file in
+    EXPECT_FALSE(InTable("Tie", DefaultRanking()[4].score));
+}
+
+TEST_F(RankingFileTest, ANineCharacterNameIsWrittenBehindOneSpaceAndReadsBackWhole) {
+    WriteAll(file_, FormatRanking(DefaultRanking()));
+    RegisterScore(100, "Abcdefghi");
+    EXPECT_EQ(ReadAll(file_).substr(0, 22), "1       100 Abcdefghi\n");
+    LoadRanking();
+    EXPECT_STREQ(RankingTable[0].name, "Abcdefghi");
+}
+
+struct DamagedCase {
+    const char* what;
+    std::string text;
+};
+
+class DamagedRankingTest : public RankingFileTest, public testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedRankingTest, LoadsFiveValidEntriesAndTheNextSaveWritesAValidFile) {
+    WriteAll(file_, GetParam().text);
+    LoadRanking();
+    for (int i = 0; i < kRankingSize; ++i) {
+        EXPECT_TRUE(IsRankingName(RankingTable[i].name)) << i;
+        if (i > 0) {
+            EXPECT_GE(RankingTable[i - 1].score, RankingTable[i].score) << i;
+        }
+    }
+    RankingTableData placed = RankingTable;
+    AssignPlaces(placed);
+    EXPECT_EQ(FormatRanking(placed), FormatRanking(RankingTable));
+    EXPECT_EQ(ReadAll(file_), GetParam().text) << "loading alone never rewrites the file";
+
+    RegisterScore(1000, "Hero");
+    const ParsedRanking written = ParseRanking(ReadAll(file_));
+    EXPECT_TRUE(written.problems.empty()) << written.problems.front();
+    EXPECT_STREQ(written.entries.at(0).name, "Hero");
+}
+
+std::string Garbage() {
+    std::string bytes;
+    for (int i = 0; i < 10000; ++i) bytes.push_back(static_cast<char>((i * 7919) % 256));
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranking, DamagedRankingTest,
+    testing::Values(DamagedCase{"empty", ""},
+                    DamagedCase{"too few lines", "1 5 A\n2 4 B\n"},
+                    DamagedCase{"a blank name", "1 5\n2 4 B\n3 3 C\n4 2 D\n5 1 E\n"},
+                    DamagedCase{"a huge number", "1 5 A\n2 99999999999999999999999 B\n3 3 C\n4 2 D\n5 1 E\n"},
+                    DamagedCase{"places outside 1..5", "0 5 A\n9 4 B\n3 3 C\n4 2 D\n5 1 E\n"},
+                    DamagedCase{"a name too long", "1 5 ABCDEFGHIJKLMNOPQRSTUVWXYZ\n2 4 B\n3 3 C\n4 2 D\n5 1 E\n"},
+                    DamagedCase{"out of order", "1 1 A\n2 2 B\n3 3 C\n4 4 D\n5 5 E\n"},
+                    DamagedCase{"garbage bytes", Garbage()}),
+    [](const testing::TestParamInfo<DamagedCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(RankingFileTest, AFolderThatCannotBeCreatedKeepsTheScoreInMemory) {
+    WriteAll(dir_ / "notafolder", "");
+    SetRankingFilePath((dir_ / "notafolder" / "rankingdata.txt").string());
+    testing::internal::CaptureStderr();
+    LoadRanking();
+    RegisterScore(7, "Hero");
+    LoadRanking();  // the next scene's load must not lose it
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(InTable("Hero", 7));
+    EXPECT_NE(log.find("Not a directory"), std::string::npos) << log;
+    EXPECT_NE(log.find("kept for this run only"), std::string::npos) << log;
+}
+
+TEST_F(RankingFileTest, AFileThatCannotBeReadIsNeverReplaced) {
+    fs::create_directory(file_);  // opens, but reading fails
+    testing::internal::CaptureStderr();
+    RegisterScore(7, "Hero");
+    LoadRanking();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(InTable("Hero", 7));
+    EXPECT_TRUE(fs::is_directory(file_));
+    EXPECT_NE(log.find("could not be read"), std::string::npos) << log;
+}
+
+TEST_F(RankingFileTest, AScoreKeptInMemoryIsSavedWithTheNextOneOnceTheFolderIsBack) {
+    const fs::path folder = dir_ / "folder";
+    WriteAll(folder, "");  // a file where the folder should be
+    SetRankingFilePath((folder / "rankingdata.txt").string());
+    testing::internal::CaptureStderr();
+    RegisterScore(7, "Hero");
+    testing::internal::GetCapturedStderr();
+    fs::remove(folder);
+    fs::create_directory(folder);
+    RegisterScore(6, "Second");
+    const ParsedRanking written = ParseRanking(ReadAll(folder / "rankingdata.txt"));
+    ASSERT_EQ(written.entries.size(), 5u);
+    EXPECT_STREQ(written.entries[0].name, "Hero");
+    EXPECT_STREQ(written.entries[1].name, "Second");
+}
+
+TEST_F(RankingFileTest, AReadOnlyFolderKeepsTheOldFileAndTheScoreInMemory) {
+    const ChildRun run = RunChild("readonly", dir_);
+    if (Has(run, "skip:")) GTEST_SKIP() << run.output;
+    ASSERT_TRUE(run.exitedNormally && Has(run, "done")) << run.output;
+    EXPECT_TRUE(Has(run, "old=1\n") && Has(run, "untouched=1\n") && Has(run, "kept=1\n")) << run.output;
+    EXPECT_TRUE(Has(run, "Read-only file system")) << run.output;
+}
+
+TEST_F(RankingFileTest, AFullDiskKeepsTheOldFileAndTheScoreInMemory) {
+    const ChildRun run = RunChild("fulldisk", dir_);
+    if (Has(run, "skip:")) GTEST_SKIP() << run.output;
+    ASSERT_TRUE(run.exitedNormally && Has(run, "done")) << run.output;
+    EXPECT_TRUE(Has(run, "old=1\n") && Has(run, "untouched=1\n") && Has(run, "kept=1\n") &&
+                Has(run, "leftover=0\n"))
+        << run.output;
+    EXPECT_TRUE(Has(run, "No space left on device")) << run.output;
+}
+
+// ---- strace's fault injection -------------------------------------------------
+
+bool StraceWorks() {
+    static const bool works = std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
+    return works;
+}
+
+// Only the save's own files, so the injection never hits the child's other output.
+std::string Strace(const fs::path& dir, const std::string& inject) {
+    const std::string file = (dir / "rankingdata.txt").string();
+    return "strace -f -o /dev/null -P '" + dir.string() + "' -P '" + file + "' -P '" + file + ".new' -e inject=" + inject;
+}
+
+struct InjectedError {
+    const char* inject;
+    const char* logged;
+};
+
+class InjectedErrorTest : public RankingFileTest, public testing::WithParamInterface<InjectedError> {};
+
+TEST_P(InjectedErrorTest, TheOldFileStaysAndTheScoreIsKept) {
+    if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here";
+    WriteAll(file_, FormatRanking(DefaultRanking()));
+    const ChildRun run = RunChild("register", dir_, Strace(dir_, GetParam().inject));
+    ASSERT_TRUE(run.exitedNormally && Has(run, "done")) << run.output;
+    EXPECT_TRUE(Has(run, "untouched=1\n") && Has(run, "kept=1\n") && Has(run, "leftover=0\n")) << run.output;
+    EXPECT_TRUE(Has(run, GetParam().logged)) << run.output;
+    EXPECT_EQ(ReadAll(file_), FormatRanking(DefaultRanking()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranking, InjectedErrorTest,
+    testing::Values(InjectedError{"write:error=ENOSPC", "cannot write"},
+                    InjectedError{"fsync:error=EIO", "cannot sync"},
+                    InjectedError{"close:error=ENOSPC:when=2", "cannot close"},  // the first close ends the read
+                    InjectedError{"rename:error=EXDEV", "cannot replace"},
+                    InjectedError{"openat:error=EROFS:when=2", "Read-only file system"}),
+    [](const testing::TestParamInfo<InjectedError>& info) {
+        std::string name = info.param.inject;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+// Kills the saving child at the n-th call of each system call a save makes, for
+// every n until the save completes: each time the file must be whole, old or new.
+TEST_F(RankingFileTest, AKillAtAnyStepOfASaveLeavesTheOldOrTheNewFile) {
+    if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here";
+    const std::string oldText = FormatRanking(DefaultRanking());
+    const std::string newText = DefaultPlusHero();
+    int kills = 0, oldSeen = 0, newSeen = 0;
+    for (const char* call : {"openat", "write", "fsync", "close", "rename"}) {
+        for (int n = 1;; ++n) {
+            ASSERT_LT(n, 20) << call << " never let the save finish";
+            WriteAll(file_, oldText);
+            const ChildRun run = RunChild("register", dir_,
+                                          Strace(dir_, std::string(call) + ":signal=KILL:when=" + std::to_string(n)));
+            const std::string now = ReadAll(file_);
+            ASSERT_TRUE(now == oldText || now == newText) << call << " #" << n << " left:\n" << now;
+            if (run.exitedNormally && Has(run, "done")) break;
+            ++kills;
+            (now == oldText ? oldSeen : newSeen)++;
+        }
+    }
+    EXPECT_GE(kills, 7);  // at least open, write, two fsyncs, two closes and the rename of the save
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 0);  // killed after the rename, at the folder's sync
+}
+
+}  // namespace
