@@ -51,7 +51,7 @@ FrameLoopResult RunGame(double nextFrameTime, const std::function<AbstractScene*
     static std::vector<SceneManager*> managers;
     auto* manager = new SceneManager(makeFirstScene());
     managers.push_back(manager);
-    if (PumpEvents() == 0) {
+    if (manager->current && PumpEvents() == 0) {
         for (long frame = 0;; ++frame) {
             if (hooks.beforeUpdate) hooks.beforeUpdate(frame);
             AbstractScene* next = manager->Update();

@@ -3,13 +3,14 @@
 
 #include "app/frame_loop.h"
 #include "app/first_scene.h"
+#include "kit/platform.h"
 
 int main(int argc, char** argv) {
     double nextFrameTime;
     bool windowed = false;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--windowed") == 0) windowed = true;
-    (void)windowed;  // TODO(kit): hand to the kit's window setting
+    kit::SetStartWindowed(windowed);
     if (!StartGame(&nextFrameTime)) return -1;
     RunGame(nextFrameTime, MakeFirstScene);
     return 0;

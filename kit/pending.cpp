@@ -3,39 +3,7 @@
 #include <cstdarg>
 
 #include "kit/kit.h"
-
-// ---- screen, images, shapes, input (kit core) ----
-int SetWindowTitle(const char*) { return 0; }
-int SetWindowClassName(const char*) { return 0; }
-int SetScreenMode(int, int, int, int) { return 0; }
-int SetRunInBackground(int) { return 0; }
-int KitInit() { return 0; }
-int KitShutdown() { return 0; }
-int SetDrawTarget(int) { return 0; }
-int PumpEvents() { return 0; }
-int PresentScreen() { return 0; }
-int SetWindowVisible(int) { return 0; }
-int RandomUpTo(int) { return 0; }
-int LoadImageFile(const char*, int) { return -1; }
-int LoadImageTiles(const char*, int, int, int, int, int, int*, int, int, int) { return -1; }
-int GetImageSize(int, int*, int*) { return -1; }
-int DrawImage(int, int, int, int) { return -1; }
-int DrawImageTransformed(int, int, double, double, int, int, int, int) { return -1; }
-int DrawRadialGauge(int, int, double, int, double, double, int, int) { return -1; }
-int DrawRect(int, int, int, int, unsigned int, int) { return 0; }
-int DrawTriangle(int, int, int, int, int, int, unsigned int, int) { return 0; }
-int ReleaseImage(int) { return -1; }
-int ReleaseAllImages() { return 0; }
-int ReadGamepad(int, PadRecord* record) {
-    *record = PadRecord{};
-    return -1;
-}
-int IsKeyDown(int) { return 0; }
-int GetPointerPosition(int* x, int* y) {
-    *x = *y = 0;
-    return 0;
-}
-int SetPointerPosition(int, int) { return 0; }
+#include "kit/platform.h"
 
 // ---- archive settings (archive) ----
 int SetArchiveExtension(const char*) { return 0; }
@@ -56,6 +24,10 @@ int DrawDefaultText(int, int, const char*, unsigned int, unsigned int) { return 
 int DrawDefaultTextF(int, int, unsigned int, const char*, ...) { return 0; }
 
 // ---- sound (sound and text) ----
+namespace kit {
+bool StartSoundOutput() { return true; }
+void StopSoundOutput() {}
+}  // namespace kit
 int LoadSoundFile(const char*, int, int) { return -1; }
 int PlaySound(int, int, int) { return -1; }
 int IsSoundPlaying(int) { return -1; }

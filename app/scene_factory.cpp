@@ -1,0 +1,67 @@
+#include "app/scene_factory.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+
+#include "app/first_scene.h"
+#include "app/scene.h"
+
+namespace {
+
+struct SceneEntry {
+    const char* name;
+    bool takesNumber;  // written "name:N"
+    std::function<AbstractScene*(int number)> make;
+};
+
+// Each screen adds its line here when it lands.
+const SceneEntry kScenes[] = {
+    {"start", false, [](int) { return MakeFirstScene(); }},
+};
+
+const SceneEntry* Lookup(const std::string& name, int* number, std::string* error) {
+    std::string key = name, argument;
+    size_t colon = name.find(':');
+    if (colon != std::string::npos) {
+        key = name.substr(0, colon);
+        argument = name.substr(colon + 1);
+    }
+    for (const SceneEntry& entry : kScenes) {
+        if (key != entry.name) continue;
+        if (!entry.takesNumber) {
+            if (colon != std::string::npos) {
+                *error = "scene " + key + " takes no number";
+                return nullptr;
+            }
+            *number = 0;
+            return &entry;
+        }
+        char* end = nullptr;
+        errno = 0;
+        long value = std::strtol(argument.c_str(), &end, 10);
+        if (argument.empty() || *end != '\0' || errno == ERANGE || value < -1000000000 || value > 1000000000) {
+            *error = "scene " + key + " needs a number, as in " + key + ":1";
+            return nullptr;
+        }
+        *number = static_cast<int>(value);
+        return &entry;
+    }
+    *error = "no scene called " + key + " (known:";
+    for (const SceneEntry& entry : kScenes) *error += std::string(" ") + entry.name + (entry.takesNumber ? ":N" : "");
+    *error += ")";
+    return nullptr;
+}
+
+}  // namespace
+
+bool IsSceneName(const std::string& name, std::string* error) {
+    int number;
+    return Lookup(name, &number, error) != nullptr;
+}
+
+AbstractScene* MakeSceneByName(const std::string& name, std::string* error) {
+    int number;
+    const SceneEntry* entry = Lookup(name, &number, error);
+    return entry ? entry->make(number) : nullptr;
+}

@@ -1,0 +1,41 @@
+// DrawImage: an untransformed copy of an image, row by row, using the image's
+// alpha runs so clear pixels are skipped and solid ones copied whole.
+#include <algorithm>
+
+#include "kit/image_store.h"
+#include "kit/kit.h"
+#include "kit/span_blend.h"
+
+int DrawImage(int x, int y, int handle, int transFlag) {
+    const kit::Image* image = kit::FindImage(handle);
+    if (!image) return -1;
+    kit::Paint paint = kit::CurrentPaint();
+    if (paint.Invisible()) return 0;
+    int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(int64_t{x} + image->width, kit::kScreenWidth);
+    int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(int64_t{y} + image->height, kit::kScreenHeight);
+    if (x0 >= x1 || y0 >= y1) return 0;
+    uint32_t* screen = kit::BackScreenPixels();
+    for (int64_t sy = y0; sy < y1; ++sy) {
+        int row = static_cast<int>(sy - y);
+        uint32_t* dst = screen + sy * kit::kScreenWidth;
+        // Source pixel of screen column c is row start + (c - x).
+        const uint32_t* colour = image->colour.data() + static_cast<size_t>(row) * image->width;
+        if (!transFlag) {
+            kit::PutSolidSpan(dst + x0, colour + (x0 - x), static_cast<int>(x1 - x0), paint);
+            continue;
+        }
+        const uint32_t* premul = image->premul.data() + static_cast<size_t>(row) * image->width;
+        for (uint32_t r = image->rowRuns[row]; r < image->rowRuns[row + 1]; ++r) {
+            const kit::AlphaRun& run = image->runs[r];
+            int64_t a = std::max<int64_t>(int64_t{run.start} + x, x0), b = std::min<int64_t>(int64_t{run.end} + x, x1);
+            if (a >= b || run.kind == kit::AlphaRun::Clear) continue;
+            int n = static_cast<int>(b - a);
+            if (run.kind == kit::AlphaRun::Solid) {
+                kit::PutSolidSpan(dst + a, colour + (a - x), n, paint);
+            } else {
+                kit::PutPremulSpan(dst + a, premul + (a - x), n, paint);
+            }
+        }
+    }
+    return 0;
+}

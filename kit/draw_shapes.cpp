@@ -1,0 +1,130 @@
+// Rectangles and triangles in one colour, filled or outlined. A filled
+// triangle covers the pixels whose centres lie inside it (centres exactly on
+// a top or left edge included), so triangles that share an edge never paint
+// a pixel twice.
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "kit/backscreen.h"
+#include "kit/kit.h"
+#include "kit/pixel_math.h"
+#include "kit/span_clip.h"
+
+namespace kit {
+namespace {
+
+// Far enough outside the screen for any real shape, near enough that the
+// edge arithmetic stays inside 64 bits.
+constexpr int kCoordinateLimit = 1 << 20;
+
+struct Pen {
+    uint32_t colour;  // brightness applied
+    uint32_t opacity;
+};
+
+Pen CurrentPen(unsigned int colour) {
+    return Pen{ApplyBrightness(colour & 0xFFFFFF), static_cast<uint32_t>(BlendOpacity(CurrentDrawState()))};
+}
+
+void FillRow(int y, int64_t x0, int64_t x1, const Pen& pen) {
+    if (y < 0 || y >= kScreenHeight) return;
+    x0 = std::max<int64_t>(x0, 0);
+    x1 = std::min<int64_t>(x1, kScreenWidth);
+    if (x0 >= x1) return;
+    uint32_t* d = BackScreenPixels() + static_cast<size_t>(y) * kScreenWidth;
+    if (pen.opacity == 255) {
+        std::fill(d + x0, d + x1, pen.colour);
+    } else {
+        for (int64_t x = x0; x < x1; ++x) d[x] = Mix(d[x], pen.colour, pen.opacity);
+    }
+}
+
+void Plot(int64_t x, int64_t y, const Pen& pen) {
+    if (y >= 0 && y < kScreenHeight) FillRow(static_cast<int>(y), x, x + 1, pen);
+}
+
+// A line from a up to but not including b.
+void LineWithoutEnd(int64_t ax, int64_t ay, int64_t bx, int64_t by, const Pen& pen) {
+    int64_t dx = std::abs(bx - ax), dy = -std::abs(by - ay);
+    int64_t sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+    int64_t err = dx + dy;
+    while (ax != bx || ay != by) {
+        Plot(ax, ay, pen);
+        int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            ax += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            ay += sy;
+        }
+    }
+}
+
+struct Point {
+    int64_t x, y;
+};
+
+void FillTriangle(Point a, Point b, Point c, const Pen& pen) {
+    int64_t area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (area == 0) return;
+    if (area < 0) std::swap(b, c);
+    const Point v[3] = {a, b, c};
+    int64_t top = std::max<int64_t>(std::min({a.y, b.y, c.y}), 0);
+    int64_t bottom = std::min<int64_t>(std::max({a.y, b.y, c.y}) + 1, kScreenHeight);
+    int64_t left = std::max<int64_t>(std::min({a.x, b.x, c.x}), 0);
+    int64_t right = std::min<int64_t>(std::max({a.x, b.x, c.x}) + 1, kScreenWidth);
+    for (int64_t py = top; py < bottom; ++py) {
+        int64_t from = left, to = right;
+        // In doubled coordinates the pixel centre (px + 0.5, py + 0.5) is integral.
+        for (int i = 0; i < 3 && from < to; ++i) {
+            const Point& p = v[i];
+            const Point& q = v[(i + 1) % 3];
+            int64_t ex = 2 * (q.x - p.x), ey = 2 * (q.y - p.y);
+            int64_t start = ex * (2 * py + 1 - 2 * p.y) - ey * (1 - 2 * p.x);
+            bool topOrLeft = ey < 0 || (ey == 0 && ex > 0);
+            ClipLinear(start, -2 * ey, topOrLeft ? 0 : 1, INT64_MAX / 4, &from, &to);
+        }
+        FillRow(static_cast<int>(py), from, to, pen);
+    }
+}
+
+}  // namespace
+}  // namespace kit
+
+int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
+    kit::Pen pen = kit::CurrentPen(colour);
+    if (pen.opacity == 0) return 0;
+    int64_t left = std::min(x1, x2), right = std::max(x1, x2);
+    int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
+    if (left == right || top == bottom) return 0;
+    int64_t rowFrom = std::max<int64_t>(top, 0), rowTo = std::min<int64_t>(bottom, kit::kScreenHeight);
+    for (int64_t y = rowFrom; y < rowTo; ++y) {
+        if (fill || y == top || y == bottom - 1) {
+            kit::FillRow(static_cast<int>(y), left, right, pen);
+        } else {
+            kit::FillRow(static_cast<int>(y), left, left + 1, pen);
+            if (right - 1 > left) kit::FillRow(static_cast<int>(y), right - 1, right, pen);
+        }
+    }
+    return 0;
+}
+
+int DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, unsigned int colour, int fill) {
+    kit::Pen pen = kit::CurrentPen(colour);
+    if (pen.opacity == 0) return 0;
+    auto clampCoordinate = [](int v) { return std::clamp<int64_t>(v, -kit::kCoordinateLimit, kit::kCoordinateLimit); };
+    kit::Point a{clampCoordinate(x1), clampCoordinate(y1)}, b{clampCoordinate(x2), clampCoordinate(y2)},
+        c{clampCoordinate(x3), clampCoordinate(y3)};
+    if (fill) {
+        kit::FillTriangle(a, b, c, pen);
+    } else {
+        kit::LineWithoutEnd(a.x, a.y, b.x, b.y, pen);
+        kit::LineWithoutEnd(b.x, b.y, c.x, c.y, pen);
+        kit::LineWithoutEnd(c.x, c.y, a.x, a.y, pen);
+        if (a.x == b.x && a.y == b.y && b.x == c.x && b.y == c.y) kit::Plot(a.x, a.y, pen);
+    }
+    return 0;
+}

@@ -1,0 +1,182 @@
+// Scaled, rotated and mirrored image drawing, and the radial gauge, by inverse
+// mapping: each screen pixel centre inside the image's footprint samples the
+// image bilinearly (16.16 fixed point). Downscaling below one half samples a
+// box-filtered smaller copy instead, so small pictures do not sparkle.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "kit/image_store.h"
+#include "kit/kit.h"
+#include "kit/span_blend.h"
+#include "kit/span_clip.h"
+
+namespace kit {
+namespace {
+
+constexpr double kFixedOne = 65536.0;
+
+struct Placement {
+    double centreX, centreY;  // screen position of the image's centre
+    double scale;
+    double angle;  // radians, clockwise on screen
+    bool flipX, flipY;
+};
+
+inline uint32_t Sample(const uint32_t* pixels, int width, int height, int64_t u, int64_t v) {
+    int64_t uu = u - 32768, vv = v - 32768;
+    int x0 = static_cast<int>(uu >> 16), y0 = static_cast<int>(vv >> 16);
+    uint32_t fx = static_cast<uint32_t>(uu >> 8) & 0xFF, fy = static_cast<uint32_t>(vv >> 8) & 0xFF;
+    int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    const uint32_t* row0 = pixels + static_cast<size_t>(y0) * width;
+    const uint32_t* row1 = pixels + static_cast<size_t>(y1) * width;
+    uint32_t top = Lerp(row0[x0], row0[x1], fx);
+    uint32_t bottom = Lerp(row1[x0], row1[x1], fx);
+    return Lerp(top, bottom, fy);
+}
+
+struct NoMask {
+    bool operator()(int64_t, int64_t) const { return true; }
+};
+
+// Draws with mask(u, v) deciding, in the sampled level's fixed-point
+// coordinates, which pixels of the image take part.
+template <typename Mask>
+void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mask& mask, int level) {
+    Paint paint = CurrentPaint();
+    if (paint.Invisible() || !(place.scale > 0) || !std::isfinite(place.scale) || !std::isfinite(place.angle))
+        return;
+    const Image& image = full.MipLevel(level);
+    const double kx = static_cast<double>(full.width) / image.width;
+    const double ky = static_cast<double>(full.height) / image.height;
+    const double c = std::cos(place.angle), s = std::sin(place.angle);
+
+    // Screen footprint of the image's corners.
+    double halfW = full.width * 0.5 * place.scale, halfH = full.height * 0.5 * place.scale;
+    double extentX = std::abs(c) * halfW + std::abs(s) * halfH;
+    double extentY = std::abs(s) * halfW + std::abs(c) * halfH;
+    double left = std::floor(place.centreX - extentX), right = std::ceil(place.centreX + extentX);
+    double top = std::floor(place.centreY - extentY), bottom = std::ceil(place.centreY + extentY);
+    int64_t bx0 = static_cast<int64_t>(std::clamp(left, 0.0, double{kScreenWidth}));
+    int64_t bx1 = static_cast<int64_t>(std::clamp(right, 0.0, double{kScreenWidth}));
+    int64_t by0 = static_cast<int64_t>(std::clamp(top, 0.0, double{kScreenHeight}));
+    int64_t by1 = static_cast<int64_t>(std::clamp(bottom, 0.0, double{kScreenHeight}));
+    if (bx0 >= bx1 || by0 >= by1) return;
+
+    // Level coordinates of a screen point (px, py):
+    //   u = (W/2 + ( c*dx + s*dy) / scale) / kx,  v = (H/2 + (-s*dx + c*dy) / scale) / ky
+    // with dx, dy measured from the centre; mirroring reflects them in the level.
+    const double levelW = image.width, levelH = image.height;
+    double dudx = c / place.scale / kx, dudy = s / place.scale / kx;
+    double dvdx = -s / place.scale / ky, dvdy = c / place.scale / ky;
+    double u00 = levelW * 0.5 - dudx * place.centreX - dudy * place.centreY;
+    double v00 = levelH * 0.5 - dvdx * place.centreX - dvdy * place.centreY;
+    if (place.flipX) {
+        u00 = levelW - u00;
+        dudx = -dudx;
+        dudy = -dudy;
+    }
+    if (place.flipY) {
+        v00 = levelH - v00;
+        dvdx = -dvdx;
+        dvdy = -dvdy;
+    }
+    const int64_t stepU = std::llround(dudx * kFixedOne), stepV = std::llround(dvdx * kFixedOne);
+    const int64_t limitU = int64_t{image.width} << 16, limitV = int64_t{image.height} << 16;
+    const uint32_t* pixels = trans ? image.premul.data() : image.colour.data();
+    const uint32_t alphaOr = trans ? 0u : 0xFF000000u;
+    const bool plain = paint.Plain();
+    uint32_t* screen = BackScreenPixels();
+
+    for (int64_t py = by0; py < by1; ++py) {
+        double y = static_cast<double>(py) + 0.5;
+        // u and v at the centre of column 0 of this row.
+        int64_t rowU = std::llround((u00 + dudy * y + dudx * 0.5) * kFixedOne);
+        int64_t rowV = std::llround((v00 + dvdy * y + dvdx * 0.5) * kFixedOne);
+        int64_t from = bx0, to = bx1;
+        ClipLinear(rowU, stepU, 0, limitU, &from, &to);
+        ClipLinear(rowV, stepV, 0, limitV, &from, &to);
+        uint32_t* dst = screen + py * kScreenWidth;
+        int64_t u = rowU + from * stepU, v = rowV + from * stepV;
+        for (int64_t px = from; px < to; ++px, u += stepU, v += stepV) {
+            if (!mask(u, v)) continue;
+            uint32_t p = Sample(pixels, image.width, image.height, u, v) | alphaOr;
+            PutPremul(dst + px, p, paint, plain);
+        }
+    }
+}
+
+// The mip level whose size is nearest above the drawn size.
+int LevelFor(const Image& image, double scale) {
+    int level = 0;
+    while (scale < 0.5 && level < 14 && (image.width >> (level + 1)) > 0 && (image.height >> (level + 1)) > 0) {
+        scale *= 2;
+        ++level;
+    }
+    return level;
+}
+
+// Odd-sized images turn about the middle of their centre pixel, so that at
+// scale 1 and angle 0 every screen pixel lands on one image pixel.
+Placement PlaceAt(const Image& image, int x, int y, double scale, double angle, bool flipX, bool flipY) {
+    return Placement{x + (image.width & 1) * 0.5, y + (image.height & 1) * 0.5, scale, angle, flipX, flipY};
+}
+
+// Clockwise position of the direction (right, up) from 12 o'clock on a
+// 0..4 scale that grows with the angle (cheaper than atan2, same order).
+inline double TurnOrder(double right, double up) {
+    if (right >= 0 && up > 0) return right / (right + up);
+    if (right > 0 && up <= 0) return 1 + -up / (right - up);
+    if (right <= 0 && up < 0) return 2 + -right / (-right - up);
+    if (right < 0 && up >= 0) return 3 + up / (up - right);
+    return 0;
+}
+
+struct SectorMask {
+    double halfW, halfH;    // the level's centre in fixed point
+    double from, to;        // TurnOrder bounds; to may exceed 4 when the sector wraps past 12 o'clock
+    bool whole;
+    bool operator()(int64_t u, int64_t v) const {
+        if (whole) return true;
+        double order = TurnOrder(static_cast<double>(u) - halfW, halfH - static_cast<double>(v));
+        if (order < from) order += 4;
+        return order < to;
+    }
+};
+
+}  // namespace
+}  // namespace kit
+
+int DrawImageTransformed(int x, int y, double scale, double angle, int handle, int transFlag, int reverseX,
+                         int reverseY) {
+    const kit::Image* image = kit::FindImage(handle);
+    if (!image) return -1;
+    if (scale == 1.0 && angle == 0.0 && !reverseX && !reverseY)
+        return DrawImage(x - image->width / 2, y - image->height / 2, handle, transFlag);
+    kit::DrawPlaced(*image, kit::PlaceAt(*image, x, y, scale, angle, reverseX, reverseY), transFlag != 0,
+                    kit::NoMask{}, kit::LevelFor(*image, scale));
+    return 0;
+}
+
+int DrawRadialGauge(int cx, int cy, double percent, int handle, double startPercent, double scale, int reverseX,
+                    int reverseY) {
+    const kit::Image* image = kit::FindImage(handle);
+    if (!image) return -1;
+    if (!(startPercent < percent)) return 0;  // also refuses NaN
+    double from = std::clamp(startPercent, 0.0, 100.0) / 100.0, to = std::clamp(percent, 0.0, 100.0) / 100.0;
+    if (from >= to) return 0;
+    int level = kit::LevelFor(*image, scale);
+    const kit::Image& sampled = image->MipLevel(level);
+    kit::SectorMask mask;
+    mask.halfW = sampled.width * 32768.0;
+    mask.halfH = sampled.height * 32768.0;
+    mask.whole = to - from >= 1.0;
+    const double turn = 2 * std::numbers::pi;
+    mask.from = kit::TurnOrder(std::sin(turn * from), std::cos(turn * from));
+    mask.to = to >= 1.0 ? 4.0 : kit::TurnOrder(std::sin(turn * to), std::cos(turn * to));
+    if (mask.to <= mask.from) return 0;  // a sliver thinner than rounding
+    kit::DrawPlaced(*image, kit::PlaceAt(*image, cx, cy, scale, 0.0, reverseX, reverseY), true, mask, level);
+    return 0;
+}

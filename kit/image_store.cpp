@@ -1,0 +1,179 @@
+#include "kit/image_store.h"
+
+#include <algorithm>
+
+#include "kit/files.h"
+#include "kit/handles.h"
+#include "kit/kit.h"
+#include "kit/log.h"
+#include "kit/pixel_math.h"
+#include "kit/png_codec.h"
+
+namespace kit {
+namespace {
+
+HandleTable<Image>& Images() {
+    static HandleTable<Image> table(HandleKind::Image);
+    return table;
+}
+
+AlphaRun::Kind KindOf(uint32_t premul) {
+    uint32_t a = premul >> 24;
+    return a == 0 ? AlphaRun::Clear : a == 255 ? AlphaRun::Solid : AlphaRun::Partial;
+}
+
+void BuildRuns(Image& image) {
+    image.runs.clear();
+    image.rowRuns.assign(static_cast<size_t>(image.height) + 1, 0);
+    for (int y = 0; y < image.height; ++y) {
+        image.rowRuns[y] = static_cast<uint32_t>(image.runs.size());
+        const uint32_t* row = image.premul.data() + static_cast<size_t>(y) * image.width;
+        int x = 0;
+        while (x < image.width) {
+            AlphaRun run;
+            run.start = x;
+            run.kind = KindOf(row[x]);
+            while (x < image.width && KindOf(row[x]) == run.kind) ++x;
+            run.end = x;
+            image.runs.push_back(run);
+        }
+    }
+    image.rowRuns[image.height] = static_cast<uint32_t>(image.runs.size());
+}
+
+// Box-filters the image to half size (odd edges repeat their last pixel).
+std::unique_ptr<Image> Halve(const Image& src) {
+    auto half = std::make_unique<Image>();
+    half->width = std::max(1, (src.width + 1) / 2);
+    half->height = std::max(1, (src.height + 1) / 2);
+    size_t n = static_cast<size_t>(half->width) * half->height;
+    half->premul.resize(n);
+    half->colour.resize(n);
+    auto average = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        uint32_t rb = ((a & 0x00FF00FF) + (b & 0x00FF00FF) + (c & 0x00FF00FF) + (d & 0x00FF00FF) + 0x00020002) >> 2;
+        uint32_t ag = (((a >> 8) & 0x00FF00FF) + ((b >> 8) & 0x00FF00FF) + ((c >> 8) & 0x00FF00FF) +
+                       ((d >> 8) & 0x00FF00FF) + 0x00020002) >> 2;
+        return (rb & 0x00FF00FF) | ((ag & 0x00FF00FF) << 8);
+    };
+    for (int y = 0; y < half->height; ++y) {
+        int y0 = std::min(2 * y, src.height - 1), y1 = std::min(2 * y + 1, src.height - 1);
+        for (int x = 0; x < half->width; ++x) {
+            int x0 = std::min(2 * x, src.width - 1), x1 = std::min(2 * x + 1, src.width - 1);
+            size_t i00 = static_cast<size_t>(y0) * src.width + x0, i01 = static_cast<size_t>(y0) * src.width + x1;
+            size_t i10 = static_cast<size_t>(y1) * src.width + x0, i11 = static_cast<size_t>(y1) * src.width + x1;
+            size_t o = static_cast<size_t>(y) * half->width + x;
+            half->premul[o] = average(src.premul[i00], src.premul[i01], src.premul[i10], src.premul[i11]);
+            half->colour[o] = average(src.colour[i00], src.colour[i01], src.colour[i10], src.colour[i11]);
+        }
+    }
+    BuildRuns(*half);
+    return half;
+}
+
+}  // namespace
+
+const Image& Image::MipLevel(int level) const {
+    if (level <= 0) return *this;
+    while (static_cast<int>(mips_.size()) < level) {
+        const Image& from = mips_.empty() ? *this : *mips_.back();
+        if (from.width == 1 && from.height == 1) break;
+        mips_.push_back(Halve(from));
+    }
+    return mips_.empty() ? *this : *mips_[std::min<size_t>(level, mips_.size()) - 1];
+}
+
+std::unique_ptr<Image> MakeImageFromRgba(const uint8_t* rgba, int width, int height, int rowStride) {
+    auto image = std::make_unique<Image>();
+    image->width = width;
+    image->height = height;
+    size_t n = static_cast<size_t>(width) * height;
+    image->colour.resize(n);
+    image->premul.resize(n);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* p = rgba + static_cast<size_t>(y) * rowStride;
+        uint32_t* colour = image->colour.data() + static_cast<size_t>(y) * width;
+        uint32_t* premul = image->premul.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x, p += 4) {
+            uint32_t rgb = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+            colour[x] = rgb;
+            premul[x] = (uint32_t{p[3]} << 24) | ScalePixel(rgb, p[3]);
+        }
+    }
+    BuildRuns(*image);
+    return image;
+}
+
+const Image* FindImage(int handle) { return Images().Get(handle); }
+
+int AddImage(std::unique_ptr<Image> image) { return Images().Add(std::move(image)); }
+
+int ReleaseImageHandle(int handle) { return Images().Release(handle) ? 0 : -1; }
+
+int LiveImageCount() { return Images().LiveCount(); }
+
+namespace {
+
+bool ReadPicture(const char* path, RgbaPicture* picture) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(path, &bytes)) return false;
+    std::string why;
+    if (!DecodePng(bytes.data(), bytes.size(), picture, &why)) {
+        Log("cannot decode image %s: %s", path, why.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+}  // namespace kit
+
+int LoadImageFile(const char* path, int) {
+    kit::RgbaPicture picture;
+    if (!kit::ReadPicture(path, &picture)) return -1;
+    int handle = kit::AddImage(kit::MakeImageFromRgba(picture.rgba.data(), picture.width, picture.height,
+                                                      picture.width * 4));
+    if (handle == -1) kit::Log("cannot load image %s: too many images", path);
+    return handle;
+}
+
+int LoadImageTiles(const char* path, int allNum, int xNum, int yNum, int xSize, int ySize, int* handles, int,
+                   int xStride, int yStride) {
+    if (!handles || allNum <= 0) return -1;
+    std::fill(handles, handles + allNum, -1);
+    if (xNum <= 0 || yNum <= 0 || xSize <= 0 || ySize <= 0 || xStride < 0 || yStride < 0) {
+        kit::Log("cannot cut tiles from %s: bad tile layout", path ? path : "(null)");
+        return -1;
+    }
+    if (xStride == 0) xStride = xSize;
+    if (yStride == 0) yStride = ySize;
+    kit::RgbaPicture picture;
+    if (!kit::ReadPicture(path, &picture)) return -1;
+    for (int i = 0; i < allNum; ++i) {
+        int64_t left = int64_t{i % xNum} * xStride, top = int64_t{i / xNum} * yStride;
+        if (left + xSize > picture.width || top + ySize > picture.height) {
+            kit::Log("cannot cut tiles from %s: tile %d lies outside the %dx%d picture", path, i, picture.width,
+                     picture.height);
+            for (int j = 0; j < i; ++j) kit::ReleaseImageHandle(handles[j]);
+            std::fill(handles, handles + allNum, -1);
+            return -1;
+        }
+        const uint8_t* origin = picture.rgba.data() + (static_cast<size_t>(top) * picture.width + left) * 4;
+        handles[i] = kit::AddImage(kit::MakeImageFromRgba(origin, xSize, ySize, picture.width * 4));
+    }
+    return 0;
+}
+
+int GetImageSize(int handle, int* width, int* height) {
+    const kit::Image* image = kit::FindImage(handle);
+    if (!image) return -1;
+    if (width) *width = image->width;
+    if (height) *height = image->height;
+    return 0;
+}
+
+int ReleaseImage(int handle) { return kit::ReleaseImageHandle(handle); }
+
+int ReleaseAllImages() {
+    kit::Images().ReleaseAll();
+    return 0;
+}

@@ -1,0 +1,50 @@
+// The kit's images: decoded pictures kept ready for the software renderer,
+// behind image handles.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+// A run of pixels of one row that draws the same way.
+struct AlphaRun {
+    enum Kind : uint8_t { Clear, Solid, Partial };
+    int start = 0;
+    int end = 0;  // exclusive
+    Kind kind = Clear;
+};
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> colour;  // 0x00RRGGBB straight: what a draw ignoring transparency shows
+    std::vector<uint32_t> premul;  // 0xAARRGGBB premultiplied alpha
+    std::vector<AlphaRun> runs;    // row y's runs are runs[rowRuns[y] .. rowRuns[y + 1])
+    std::vector<uint32_t> rowRuns;
+
+    // Halved copies for strong downscaling, made on first use; level 1 is half size.
+    const Image& MipLevel(int level) const;
+
+private:
+    mutable std::vector<std::unique_ptr<Image>> mips_;
+};
+
+// Builds an image from straight-alpha RGBA bytes (4 per pixel, rows packed).
+std::unique_ptr<Image> MakeImageFromRgba(const uint8_t* rgba, int width, int height, int rowStride);
+
+// The image behind a handle, or null when the handle is not a live image.
+const Image* FindImage(int handle);
+
+// Adds an image and returns its handle (-1 when the table is full).
+int AddImage(std::unique_ptr<Image> image);
+
+// Releases an image handle: 0, or -1 when it is not a live image. The single
+// release operation of every kind (ReleaseFont) calls this for image handles.
+int ReleaseImageHandle(int handle);
+
+int LiveImageCount();
+
+}  // namespace kit

@@ -1,0 +1,237 @@
+// The pad record, the Escape key and the pointer. The first SDL game
+// controller fills the pad record (SDL's mapping database gives every pad the
+// XInput layout); with none plugged in, the keyboard stands in for it. In
+// headless mode the runner's script feeds both instead.
+#include "kit/input.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "kit/backscreen.h"
+#include "kit/kit.h"
+#include "kit/log.h"
+#include "kit/platform.h"
+#include "kit/window.h"
+
+namespace kit {
+namespace {
+
+SDL_GameController* pad = nullptr;
+std::array<bool, SDL_NUM_SCANCODES> keyDown{};
+// Keys whose press belonged to a window shortcut: ignored until released.
+std::array<bool, SDL_NUM_SCANCODES> keySwallowed{};
+
+PadRecord scriptedPad{};
+int scriptedPointerX = 0, scriptedPointerY = 0;
+
+Letterbox letterbox;
+// The last position the game put the pointer at and where that landed in the
+// window: until the player moves the mouse, reading it back gives exactly the
+// position set, even when the window is smaller than the back screen and
+// before the window system has reported the move.
+struct WarpMemo {
+    bool valid = false;
+    int x = 0, y = 0;
+    int windowX = 0, windowY = 0;
+    int fromX = 0, fromY = 0;  // where the mouse was when the game moved it
+} warp;
+
+void OpenFirstPad() {
+    if (pad) return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        pad = SDL_GameControllerOpen(i);
+        if (pad) {
+            Log("gamepad: %s", SDL_GameControllerName(pad));
+            return;
+        }
+    }
+}
+
+void ClosePad() {
+    if (pad) SDL_GameControllerClose(pad);
+    pad = nullptr;
+}
+
+constexpr struct {
+    SDL_GameControllerButton sdl;
+    int index;
+} kButtonOrder[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, 0},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 2},     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 3},
+    {SDL_CONTROLLER_BUTTON_START, 4},         {SDL_CONTROLLER_BUTTON_BACK, 5},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, 6},     {SDL_CONTROLLER_BUTTON_RIGHTSTICK, 7},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 8},  {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 9},
+    {SDL_CONTROLLER_BUTTON_A, 12},            {SDL_CONTROLLER_BUTTON_B, 13},
+    {SDL_CONTROLLER_BUTTON_X, 14},            {SDL_CONTROLLER_BUTTON_Y, 15},
+};
+
+constexpr struct {
+    SDL_Scancode key;
+    int index;
+} kKeyboardPad[] = {
+    {SDL_SCANCODE_UP, 0},  {SDL_SCANCODE_DOWN, 1}, {SDL_SCANCODE_LEFT, 2},  {SDL_SCANCODE_RIGHT, 3},
+    {SDL_SCANCODE_RETURN, 4}, {SDL_SCANCODE_KP_ENTER, 4},
+    {SDL_SCANCODE_Z, 12},  {SDL_SCANCODE_X, 13},    {SDL_SCANCODE_A, 14},     {SDL_SCANCODE_S, 15},
+};
+
+// SDL's stick Y grows downward; the record's grows upward.
+int16_t Upward(int16_t sdlValue) { return static_cast<int16_t>(std::min(32767, -static_cast<int>(sdlValue))); }
+
+uint8_t TriggerByte(int16_t sdlValue) {
+    return static_cast<uint8_t>(std::clamp(static_cast<int>(sdlValue), 0, 32767) * 255 / 32767);
+}
+
+void FillFromPad(PadRecord* record) {
+    for (const auto& b : kButtonOrder) record->buttons[b.index] = SDL_GameControllerGetButton(pad, b.sdl) ? 1 : 0;
+    record->leftTrigger = TriggerByte(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    record->rightTrigger = TriggerByte(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+    record->leftX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    record->leftY = Upward(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
+    record->rightX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX);
+    record->rightY = Upward(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY));
+}
+
+void FillFromKeyboard(PadRecord* record) {
+    for (const auto& k : kKeyboardPad)
+        if (keyDown[k.key]) record->buttons[k.index] = 1;
+}
+
+void ReleaseAllKeys() {
+    keyDown.fill(false);
+    keySwallowed.fill(false);
+}
+
+}  // namespace
+
+void OpenInput() {
+    ReleaseAllKeys();
+    warp = WarpMemo{};
+    if (!Headless()) OpenFirstPad();
+}
+
+void CloseInput() {
+    ClosePad();
+    ReleaseAllKeys();
+}
+
+InputAction HandleInputEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN: {
+        SDL_Scancode key = event.key.keysym.scancode;
+        if (key < 0 || key >= SDL_NUM_SCANCODES) break;
+        bool altEnter = (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT);
+        if (altEnter || key == SDL_SCANCODE_F11) {
+            keySwallowed[key] = true;
+            keyDown[key] = false;
+            return event.key.repeat ? InputAction::None : InputAction::ToggleFullscreen;
+        }
+        if (!keySwallowed[key]) keyDown[key] = true;
+        break;
+    }
+    case SDL_KEYUP: {
+        SDL_Scancode key = event.key.keysym.scancode;
+        if (key < 0 || key >= SDL_NUM_SCANCODES) break;
+        keyDown[key] = false;
+        keySwallowed[key] = false;
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        // Keys released while another window has the focus never send their release here.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllKeys();
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        OpenFirstPad();
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == event.cdevice.which) {
+            Log("gamepad unplugged");
+            ClosePad();
+            OpenFirstPad();
+        }
+        break;
+    default:
+        break;
+    }
+    return InputAction::None;
+}
+
+void SetLetterbox(const Letterbox& box) { letterbox = box; }
+
+void SetScriptedPad(const PadRecord& record) { scriptedPad = record; }
+
+void SetScriptedPointer(int x, int y) {
+    scriptedPointerX = x;
+    scriptedPointerY = y;
+}
+
+}  // namespace kit
+
+int ReadGamepad(int inputType, PadRecord* record) {
+    if (!record) return -1;
+    *record = PadRecord{};
+    if ((inputType & 0xFFF) != 1) return -1;  // only the first pad exists
+    if (kit::Headless()) {
+        *record = kit::scriptedPad;
+        return 0;
+    }
+    if (kit::pad) {
+        kit::FillFromPad(record);
+    } else {
+        kit::FillFromKeyboard(record);
+    }
+    return 0;
+}
+
+int IsKeyDown(int scanCode) {
+    // The only key the game asks about is Escape (scan code 1).
+    if (scanCode != 1 || kit::Headless()) return 0;
+    return kit::keyDown[SDL_SCANCODE_ESCAPE] ? 1 : 0;
+}
+
+int GetPointerPosition(int* x, int* y) {
+    int px = 0, py = 0;
+    SDL_Window* window = kit::Headless() ? nullptr : kit::Window();
+    if (!window) {
+        px = kit::scriptedPointerX;
+        py = kit::scriptedPointerY;
+    } else {
+        int wx, wy;
+        SDL_GetMouseState(&wx, &wy);
+        bool focused = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+        bool unmoved = (wx == kit::warp.windowX && wy == kit::warp.windowY) ||
+                       (wx == kit::warp.fromX && wy == kit::warp.fromY);
+        if (kit::warp.valid && (!focused || unmoved)) {
+            px = kit::warp.x;
+            py = kit::warp.y;
+        } else {
+            const kit::Letterbox& box = kit::letterbox;
+            px = static_cast<int>(std::floor((wx + 0.5 - box.left) / box.scale));
+            py = static_cast<int>(std::floor((wy + 0.5 - box.top) / box.scale));
+            px = std::clamp(px, 0, kit::kScreenWidth - 1);
+            py = std::clamp(py, 0, kit::kScreenHeight - 1);
+            kit::warp.valid = false;
+        }
+    }
+    if (x) *x = px;
+    if (y) *y = py;
+    return 0;
+}
+
+int SetPointerPosition(int x, int y) {
+    SDL_Window* window = kit::Headless() ? nullptr : kit::Window();
+    if (!window) {
+        kit::SetScriptedPointer(x, y);
+        return 0;
+    }
+    const kit::Letterbox& box = kit::letterbox;
+    int wx = static_cast<int>(std::floor(box.left + (x + 0.5) * box.scale));
+    int wy = static_cast<int>(std::floor(box.top + (y + 0.5) * box.scale));
+    int fromX, fromY;
+    SDL_GetMouseState(&fromX, &fromY);
+    kit::warp = kit::WarpMemo{true, x, y, wx, wy, fromX, fromY};
+    // Never pull the player's pointer out of another window.
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) SDL_WarpMouseInWindow(window, wx, wy);
+    return 0;
+}

@@ -1,0 +1,26 @@
+// Internal link between the window's event pump and the input devices.
+#pragma once
+
+#include <SDL.h>
+
+namespace kit {
+
+// KitInit / KitShutdown: open the first game controller that is already
+// plugged in, or forget every device.
+void OpenInput();
+void CloseInput();
+
+enum class InputAction { None, ToggleFullscreen };
+
+// Every window event passes through here; Alt+Enter and F11 come back as an
+// action (their keys never reach the game).
+InputAction HandleInputEvent(const SDL_Event& event);
+
+// The letterbox the back screen is shown in, in window coordinates, which the
+// pointer functions map through.
+struct Letterbox {
+    double left = 0, top = 0, scale = 1;
+};
+void SetLetterbox(const Letterbox& box);
+
+}  // namespace kit

@@ -1,0 +1,35 @@
+// Exact integer span clipping for scanline drawing: which columns of a row
+// keep a linear function of the column inside a range.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace kit {
+
+inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// Narrows [*from, *to) to the columns c with lo <= start + c * step < hi.
+inline void ClipLinear(int64_t start, int64_t step, int64_t lo, int64_t hi, int64_t* from, int64_t* to) {
+    int64_t first, last;  // the allowed columns are [first, last)
+    if (step == 0) {
+        if (start >= lo && start < hi) return;
+        *to = *from;
+        return;
+    }
+    if (step > 0) {
+        first = -FloorDiv(start - lo, step);  // ceil((lo - start) / step)
+        last = -FloorDiv(start - hi, step);   // ceil((hi - start) / step)
+    } else {
+        first = FloorDiv(start - hi, -step) + 1;
+        last = FloorDiv(start - lo, -step) + 1;
+    }
+    *from = std::max(*from, first);
+    *to = std::min(*to, last);
+    if (*to < *from) *to = *from;
+}
+
+}  // namespace kit

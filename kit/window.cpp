@@ -1,0 +1,247 @@
+// The kit's window on SDL2: settings made before KitInit, the window and its
+// streaming texture, presenting the back screen letterboxed with smooth
+// scaling, the full screen toggle and the event pump. Headless mode skips
+// the window altogether.
+#include "kit/window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "kit/backscreen.h"
+#include "kit/clock.h"
+#include "kit/input.h"
+#include "kit/kit.h"
+#include "kit/log.h"
+#include "kit/platform.h"
+
+namespace kit {
+namespace {
+
+struct Settings {
+    std::string title = "PitaPitaBox";
+    std::string className;
+    bool runInBackground = false;
+    bool startWindowed = false;
+    bool headless = false;
+} settings;
+
+struct WindowState {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    bool fullscreen = false;
+    bool visible = false;
+    bool closed = false;
+    bool started = false;
+} state;
+
+// The windowed size: two thirds of the desktop, at the back screen's shape.
+void WindowedSize(int* width, int* height) {
+    SDL_DisplayMode mode;
+    int w = 1280;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) w = std::max(640, mode.w * 2 / 3);
+    *width = w;
+    *height = w * kScreenHeight / kScreenWidth;
+}
+
+void SetFullscreen(bool fullscreen) {
+    if (!state.window || fullscreen == state.fullscreen) return;
+    if (SDL_SetWindowFullscreen(state.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log("cannot switch full screen: %s", SDL_GetError());
+        return;
+    }
+    state.fullscreen = fullscreen;
+    if (!fullscreen) {
+        int w, h;
+        WindowedSize(&w, &h);
+        SDL_SetWindowSize(state.window, w, h);
+        SDL_SetWindowPosition(state.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+// The largest rectangle of the back screen's shape centred in width x height.
+SDL_Rect FitRect(int width, int height) {
+    double scale = std::min(static_cast<double>(width) / kScreenWidth, static_cast<double>(height) / kScreenHeight);
+    int w = static_cast<int>(kScreenWidth * scale + 0.5), h = static_cast<int>(kScreenHeight * scale + 0.5);
+    return SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
+}
+
+void UpdateLetterbox() {
+    int w, h;
+    SDL_GetWindowSize(state.window, &w, &h);
+    SDL_Rect r = FitRect(w, h);
+    SetLetterbox(Letterbox{static_cast<double>(r.x), static_cast<double>(r.y),
+                           static_cast<double>(r.w) / kScreenWidth});
+}
+
+bool CreateWindow() {
+    // X11 and Wayland take the window's class from these; a user's own choice wins.
+    if (!settings.className.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", settings.className.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.className.c_str(), 0);
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the frame loop paces itself
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        Log("cannot start the video: %s", SDL_GetError());
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log("no gamepad support: %s", SDL_GetError());
+    int w, h;
+    WindowedSize(&w, &h);
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!settings.startWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    state.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!state.window) {
+        Log("cannot open the window: %s", SDL_GetError());
+        return false;
+    }
+    state.fullscreen = !settings.startWindowed;
+    SDL_SetWindowMinimumSize(state.window, kScreenWidth / 8, kScreenHeight / 8);
+    state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!state.renderer) state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!state.renderer) {
+        Log("cannot draw into the window: %s", SDL_GetError());
+        return false;
+    }
+    state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                      kScreenWidth, kScreenHeight);
+    if (!state.texture) {
+        Log("cannot make the screen texture: %s", SDL_GetError());
+        return false;
+    }
+    SDL_ShowCursor(SDL_DISABLE);  // the game draws its own hand
+    UpdateLetterbox();
+    return true;
+}
+
+void DestroyWindow() {
+    if (state.texture) SDL_DestroyTexture(state.texture);
+    if (state.renderer) SDL_DestroyRenderer(state.renderer);
+    if (state.window) SDL_DestroyWindow(state.window);
+    SDL_Quit();
+    state = WindowState{};
+}
+
+void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        state.closed = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) state.closed = true;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLetterbox();
+        break;
+    default:
+        break;
+    }
+    if (HandleInputEvent(event) == InputAction::ToggleFullscreen) SetFullscreen(!state.fullscreen);
+}
+
+bool Focused() { return state.window && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_INPUT_FOCUS); }
+
+}  // namespace
+
+SDL_Window* Window() { return state.window; }
+
+void SetHeadless(bool headless) {
+    settings.headless = headless;
+    if (headless) UseVirtualClock(0);
+}
+bool Headless() { return settings.headless; }
+void SetStartWindowed(bool windowed) { settings.startWindowed = windowed; }
+
+}  // namespace kit
+
+int SetWindowTitle(const char* utf8Title) {
+    if (!utf8Title) return -1;
+    kit::settings.title = utf8Title;
+    if (kit::state.window) SDL_SetWindowTitle(kit::state.window, utf8Title);
+    return 0;
+}
+
+int SetWindowClassName(const char* className) {
+    if (!className || kit::state.started) return -1;  // the class is fixed once the window exists
+    kit::settings.className = className;
+    return 0;
+}
+
+int SetScreenMode(int width, int height, int, int) {
+    if (width == kit::kScreenWidth && height == kit::kScreenHeight) return 0;
+    kit::Log("screen mode %dx%d is not available; the back screen stays %dx%d", width, height, kit::kScreenWidth,
+             kit::kScreenHeight);
+    return -1;
+}
+
+int SetRunInBackground(int enabled) {
+    kit::settings.runInBackground = enabled != 0;
+    return 0;
+}
+
+int KitInit() {
+    if (kit::state.started) return 0;
+    kit::state = kit::WindowState{};
+    if (!kit::settings.headless && !kit::CreateWindow()) {
+        kit::DestroyWindow();
+        return -1;
+    }
+    kit::state.started = true;
+    kit::ResetDrawState();
+    ClearScreen(nullptr);
+    kit::OpenInput();
+    if (!kit::StartSoundOutput()) kit::Log("the game runs without sound");
+    return 0;
+}
+
+int KitShutdown() {
+    if (!kit::state.started) return 0;
+    kit::StopSoundOutput();
+    kit::CloseInput();
+    if (kit::state.window) {
+        kit::DestroyWindow();
+    } else {
+        kit::state = kit::WindowState{};
+    }
+    return 0;
+}
+
+int SetDrawTarget(int screen) { return screen == kBackScreen ? 0 : -1; }
+
+int PumpEvents() {
+    if (!kit::state.window) return kit::state.closed ? -1 : 0;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) kit::HandleEvent(event);
+    // Paused while another window has the focus, unless asked to keep running.
+    while (!kit::settings.runInBackground && !kit::state.closed && kit::state.visible && !kit::Focused()) {
+        if (SDL_WaitEventTimeout(&event, 100)) kit::HandleEvent(event);
+    }
+    return kit::state.closed ? -1 : 0;
+}
+
+int PresentScreen() {
+    if (!kit::state.window) return 0;
+    SDL_UpdateTexture(kit::state.texture, nullptr, kit::BackScreenPixels(), kit::kScreenWidth * 4);
+    int w, h;
+    SDL_GetRendererOutputSize(kit::state.renderer, &w, &h);
+    SDL_Rect target = kit::FitRect(w, h);
+    SDL_SetRenderDrawColor(kit::state.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(kit::state.renderer);
+    SDL_RenderCopy(kit::state.renderer, kit::state.texture, nullptr, &target);
+    SDL_RenderPresent(kit::state.renderer);
+    return 0;
+}
+
+int SetWindowVisible(int visible) {
+    bool show = visible != 0;
+    if (!kit::state.window || show == kit::state.visible) return 0;
+    if (show) {
+        SDL_ShowWindow(kit::state.window);
+        SDL_RaiseWindow(kit::state.window);
+    } else {
+        SDL_HideWindow(kit::state.window);
+    }
+    kit::state.visible = show;
+    return 0;
+}
