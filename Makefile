@@ -58,5 +58,13 @@ fuzz: deps
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD)
 
+# Redraws every picture and re-renders every sound into data/Resource/ (Debian's python3
+# with PIL, numpy and scipy, and lame). Slow (a few minutes); the results are committed.
+DATA_PY = /usr/bin/python3
+data:
+	./data/src/install-tools.sh
+	$(DATA_PY) data/src/make_images.py
+	$(DATA_PY) data/src/make_sounds.py
+
 clean:
 	rm -rf build build-sanitize build-fuzz

@@ -1,0 +1,279 @@
+"""Full-screen backgrounds (1920x1080) and the help page's gamepad."""
+import math
+import random
+
+import numpy as np
+
+from gfx import Canvas, star_points, rgb, mix
+from palette import BLOCKS, INK, WHITE, CREAM, CREAM_DEEP
+from sprites import block_tile, face, bomb
+
+W, H = 1920, 1080
+BOLD_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+
+
+def sparkle(c, x, y, r, colour=WHITE, opacity=0.8):
+    pts = []
+    for i in range(8):
+        rr = r if i % 2 == 0 else r * 0.28
+        a = math.radians(i * 45 - 90)
+        pts.append((x + rr * math.cos(a), y + rr * math.sin(a)))
+    c.paint(c.polygon(pts), colour, opacity)
+
+
+def mini_block(c, cx, cy, size, colour, angle=0.0, opacity=1.0):
+    """A block drawn on its own small canvas, scaled and rotated, pasted at (cx, cy)."""
+    from PIL import Image
+    light, base, deep = BLOCKS[colour]
+    t = Canvas(90, 90, ss=4)
+    block_tile(t, 0, light, base, deep)
+    im = t.image().resize((int(size * c.ss), int(size * c.ss)), Image.LANCZOS)
+    im = im.convert("RGBa").rotate(angle, resample=Image.BICUBIC, expand=True).convert("RGBA")
+    arr = np.asarray(im, np.float32) / 255.0
+    h, w = arr.shape[:2]
+    x0, y0 = int(cx * c.ss - w / 2), int(cy * c.ss - h / 2)
+    xs0, ys0 = max(0, x0), max(0, y0)
+    xs1, ys1 = min(c.W, x0 + w), min(c.H, y0 + h)
+    if xs1 <= xs0 or ys1 <= ys0:
+        return
+    sub = arr[ys0 - y0:ys1 - y0, xs0 - x0:xs1 - x0]
+    a = sub[..., 3:4] * opacity
+    region = c.px[ys0:ys1, xs0:xs1]
+    region[..., :3] = sub[..., :3] * a + region[..., :3] * (1 - a)
+    region[..., 3:4] = a + region[..., 3:4] * (1 - a)
+
+
+def polka(c, spacing, radius, colour, opacity, x0=0, y0=0, x1=W, y1=H, offset=True):
+    m = c.mask()
+    d = c.draw(m)
+    s = c.ss
+    row = 0
+    y = y0
+    while y < y1 + spacing:
+        x = x0 + (spacing / 2 if (offset and row % 2) else 0)
+        while x < x1 + spacing:
+            d.ellipse([(x - radius) * s, (y - radius) * s, (x + radius) * s, (y + radius) * s], fill=255)
+            x += spacing
+        y += spacing * (0.5 if offset else 1)
+        row += 1
+    from PIL import ImageChops
+    m = ImageChops.multiply(m, c.rrect(x0, y0, x1, y1, 0))
+    c.paint(m, colour, opacity)
+
+
+def cloud(c, x, y, w, colour=WHITE, opacity=1.0):
+    """A soft cloud whose base line starts at (x, y) and is w wide."""
+    m = c.mask()
+    lobes = [(0.15, 0.0, 0.17), (0.38, -0.12, 0.24), (0.63, -0.06, 0.2), (0.85, 0.02, 0.15)]
+    for fx, fy, fr in lobes:
+        m.paste(255, mask=c.ellipse(x + fx * w, y + fy * w, fr * w))
+    m.paste(255, mask=c.rrect(x, y - 0.05 * w, x + w, y + 0.12 * w, 0.08 * w))
+    c.paint(m, colour, opacity)
+
+
+def make_title(path):
+    """Shared by the title, help, name entry and ranking screens: white, black, brown, red,
+    yellow and green texts all land on it, so its middle keeps a mid tone."""
+    c = Canvas(W, H, ss=2)
+    c.paint(np.ones((c.H, c.W), np.float32), c.vgrad("#6FA3E6", "#5A88D4"))
+    # broad diagonal stripes, barely there
+    ys, xs = np.mgrid[0:c.H, 0:c.W].astype(np.float32)
+    stripes = ((xs + ys) / c.ss / 90.0) % 2.0 < 1.0
+    c.paint(stripes.astype(np.float32), WHITE, 0.035)
+    rnd = random.Random(3)
+    # soft bokeh circles
+    for _ in range(26):
+        x, y, r = rnd.uniform(0, W), rnd.uniform(0, H), rnd.uniform(40, 140)
+        c.paint(c.ellipse(x, y, r), WHITE, rnd.uniform(0.03, 0.07))
+    # clouds along the bottom, kept clear of the bottom-right corner text
+    cloud(c, -80, 1060, 520, WHITE, 0.22)
+    cloud(c, 380, 1100, 420, WHITE, 0.14)
+    cloud(c, 1480, 1090, 560, WHITE, 0.14)
+    cloud(c, 1300, 90, 380, WHITE, 0.10)
+    cloud(c, 120, 150, 300, WHITE, 0.10)
+    for _ in range(40):
+        x, y = rnd.uniform(0, W), rnd.uniform(0, H)
+        sparkle(c, x, y, rnd.uniform(6, 16), WHITE, rnd.uniform(0.25, 0.55))
+    # playful blocks where no screen writes anything: the logo fills y 100..330 edge to edge,
+    # help page 2 puts its bomb at (1700, 500), the bottom line carries texts up to x 1750
+    mini_block(c, 1835, 46, 64, 2, 10)
+    mini_block(c, 1755, 52, 48, 3, -12)
+    mini_block(c, 1790, 330, 90, 1, -8)
+    mini_block(c, 1870, 410, 60, 5, 14)
+    mini_block(c, 70, 905, 90, 4, 8)
+    mini_block(c, 165, 940, 64, 3, -10)
+    mini_block(c, 1850, 960, 80, 2, 8)
+    mini_block(c, 1800, 1040, 56, 4, -15)
+    mini_block(c, 1880, 1050, 50, 5, 20)
+    return c.save(path, opaque=True)
+
+
+def make_game_main(path):
+    """The play screen. The left panel (x < 524) and the bottom band (y >= 803) are covered by
+    the game's own cyan rectangles; the 4x4 box sits at (990, 180) with a 90 pitch."""
+    c = Canvas(W, H, ss=2)
+    c.paint(np.ones((c.H, c.W), np.float32), c.vgrad("#FFF3F7", "#FFE4EE"))
+    polka(c, 60, 7, "#FFD3E2", 0.8)
+    # the tray around the box
+    bx, by = 990, 180
+    tray = c.rrect(bx - 34, by - 34, bx + 360 + 34, by + 360 + 34, 44)
+    c.shadow(tray, dy=10, blur=14, opacity=0.3)
+    c.paint(c.grow(tray, 6), "#B07A9A")
+    c.paint(tray, c.vgrad("#FFFDF8", "#F6E8D6", by - 34, by + 394))
+    inner = c.rrect(bx - 8, by - 8, bx + 368, by + 368, 26)
+    c.paint(inner, "#EBD9C3")
+    for r in range(4):
+        for col in range(4):
+            x, y = bx + 90 * col, by + 90 * r
+            c.paint(c.rrect(x + 4, y + 4, x + 86, y + 86, 18), "#FFF8EE")
+            c.paint(c.rrect(x + 4, y + 4, x + 86, y + 12, 6), "#E3CFB6", 0.5)
+    # a label above the box
+    lab = c.text(bx + 180, by - 52, "ここに　つくろう！", 40, anchor="ms")
+    c.paint(c.grow(lab, 8), WHITE)
+    c.paint(lab, "#B0487A")
+    # corner decorations
+    mini_block(c, 1820, 110, 90, 2, 12)
+    mini_block(c, 1740, 70, 60, 3, -10)
+    mini_block(c, 1860, 700, 80, 4, -8)
+    mini_block(c, 620, 720, 70, 5, 10)
+    rnd = random.Random(11)
+    for _ in range(14):
+        x, y = rnd.uniform(560, 1900), rnd.uniform(20, 790)
+        if 930 < x < 1410 and 100 < y < 600:   # not on the tray
+            continue
+        sparkle(c, x, y, rnd.uniform(8, 16), "#FFB3CF", 0.8)
+    # the panel areas the game covers anyway get its cyan, so a scaled or partial draw still fits
+    c.paint(c.rrect(0, 0, 524, H, 0), "#00FFFF")
+    c.paint(c.rrect(0, 803, W, H, 0), "#00FFFF")
+    return c.save(path, opaque=True)
+
+
+def make_clear(path):
+    """Result screen: the score is written in white at (1450, 565) and "press A" in red at
+    (425, 650), both in a 100 px font, so each gets a card of its own."""
+    c = Canvas(W, H, ss=2)
+    c.paint(np.ones((c.H, c.W), np.float32), c.vgrad("#FFE7F0", "#FFDCC8"))
+    # sun rays from the top centre
+    cx, cy = 960, 300
+    ys, xs = np.mgrid[0:c.H, 0:c.W].astype(np.float32)
+    ang = np.arctan2(ys / c.ss - cy, xs / c.ss - cx)
+    rays = (np.sin(ang * 14) > 0).astype(np.float32)
+    c.paint(rays, WHITE, 0.22)
+    rnd = random.Random(5)
+    cols = ["#FF8DB9", "#74BEF6", "#FFD55C", "#72D9A8", "#B49AF3"]
+    for i in range(90):
+        x, y = rnd.uniform(0, W), rnd.uniform(0, H)
+        col = cols[i % 5]
+        if i % 3 == 0:
+            c.paint(c.polygon(star_points(x, y, 14, 6, rot=rnd.uniform(0, 72))), col, 0.8)
+        else:
+            a = rnd.uniform(0, math.pi)
+            pts = [(x + 12 * math.cos(a), y + 12 * math.sin(a)), (x - 12 * math.cos(a), y - 12 * math.sin(a))]
+            c.paint(c.line(pts, 7), col, 0.75)
+    # heading
+    t = c.text(960, 250, "けっか はっぴょう", 150, anchor="ms", stroke=3)
+    c.shadow(c.grow(t, 14), dy=8, blur=8, opacity=0.25)
+    c.paint(c.grow(t, 14), WHITE)
+    c.paint(t, c.vgrad("#FF6FA5", "#E0487F", 120, 260))
+    # score card
+    card = c.rrect(1360, 440, 1820, 720, 60)
+    c.shadow(card, dy=10, blur=14, opacity=0.3)
+    c.paint(c.grow(card, 8), WHITE)
+    c.paint(card, c.vgrad("#E86A9E", "#C94480", 440, 720))
+    lab = c.text(1450, 540, "スコア", 60, anchor="ls", stroke=1)
+    c.paint(lab, WHITE)
+    sparkle(c, 1770, 490, 22, WHITE, 0.9)
+    sparkle(c, 1735, 530, 12, WHITE, 0.8)
+    # prompt card
+    pc = c.rrect(360, 620, 880, 790, 50)
+    c.shadow(pc, dy=8, blur=12, opacity=0.25)
+    c.paint(c.grow(pc, 8), "#FF9EC4")
+    c.paint(pc, CREAM)
+    # cheering blocks
+    for i, (x, col, ang) in enumerate(((700, 1, -8), (840, 2, 6), (980, 3, -4), (1120, 4, 8), (1260, 5, -6))):
+        mini_block(c, x, 930 - (i % 2) * 30, 120, col, ang)
+    # a big star in the middle
+    from sprites import rounded_star
+    st = rounded_star(c, 960, 520, 150, 72, 10)
+    from PIL import Image
+    stm = Image.fromarray((st * 255).astype(np.uint8), "L")
+    c.shadow(stm, dy=8, blur=10, opacity=0.3)
+    c.paint(c.grow(stm, 10), "#E0A21A")
+    c.paint(st, c.vgrad("#FFF6B0", "#FFC93C", 380, 660))
+    face(c, 960, 540, 2.6, ink="#6B3A1E", happy=True)
+    return c.save(path, opaque=True)
+
+
+def make_end(path):
+    """Credits: a yellow heading at the top over a dusk sky, then red and blue lines on a
+    cream card from y 300 down to the thank-you line at y 930."""
+    c = Canvas(W, H, ss=2)
+    c.paint(np.ones((c.H, c.W), np.float32), c.vgrad("#5C5AB8", "#B9A6F0", 0, 700))
+    rnd = random.Random(9)
+    for _ in range(70):
+        x, y = rnd.uniform(0, W), rnd.uniform(0, 420)
+        sparkle(c, x, y, rnd.uniform(4, 12), "#FFF3B0", rnd.uniform(0.5, 0.9))
+    moon = c.ellipse(1760, 130, 70)
+    c.paint(c.blur(moon, 20), "#FFF3B0", 0.6)
+    c.paint(moon, "#FFF6C8")
+    c.paint(c.ellipse(1790, 110, 62), "#5F5CBA")
+    card = c.rrect(110, 298, 1810, 1064, 70)
+    c.shadow(card, dy=12, blur=18, opacity=0.35)
+    c.paint(c.grow(card, 10), "#FFB3CF")
+    c.paint(card, c.vgrad("#FFFDF7", "#FFF1E0", 280, 1062))
+    polka(c, 80, 6, "#FDE3D2", 0.7, 150, 340, 1770, 1024)
+    # blocks in the card's corners, clear of every credit line
+    mini_block(c, 200, 390, 90, 1, -10)
+    mini_block(c, 290, 420, 64, 3, 8)
+    mini_block(c, 1720, 390, 90, 2, 10)
+    mini_block(c, 1630, 420, 64, 4, -8)
+    mini_block(c, 205, 830, 80, 5, -12)
+    mini_block(c, 1715, 830, 80, 4, 12)
+    return c.save(path, opaque=True)
+
+
+def make_gamepad(path):
+    """Help page 2 draws this at (0, -50); the button labels start at x 320 (START, y 360)
+    and x 550 (A and Y, y 180 and 270), so the pad stays in the top-left corner."""
+    Wp, Hp = 560, 470
+    c = Canvas(Wp, Hp, ss=4)
+    ol = "#5E4A78"
+    body = c.mask()
+    body.paste(255, mask=c.rrect(40, 110, 520, 330, 100))
+    body.paste(255, mask=c.line([(130, 260), (95, 390)], 150))
+    body.paste(255, mask=c.line([(430, 260), (465, 390)], 150))
+    c.shadow(body, dy=10, blur=10, opacity=0.35)
+    c.paint(c.grow(body, 7), ol)
+    c.paint(body, c.vgrad("#FBF8FF", "#DCD3F5", 110, 460))
+    c.paint(c.rrect(90, 125, 300, 150, 12), WHITE, 0.8)
+    # d-pad
+    dx, dy = 150, 215
+    for m in (c.rrect(dx - 55, dy - 19, dx + 55, dy + 19, 9), c.rrect(dx - 19, dy - 55, dx + 19, dy + 55, 9)):
+        c.paint(c.grow(m, 3), ol)
+    for m in (c.rrect(dx - 55, dy - 19, dx + 55, dy + 19, 9), c.rrect(dx - 19, dy - 55, dx + 19, dy + 55, 9)):
+        c.paint(m, "#7E72A6")
+    # left stick
+    st = c.ellipse(215, 305, 40)
+    c.paint(c.grow(st, 4), ol)
+    c.paint(st, c.rgrad(205, 295, 45, "#A89CD0", "#6E6296"))
+    # face buttons: Y top, X left, B right, A bottom, coloured as the help page writes them
+    fx, fy = 410, 215
+    buttons = (("Y", 0, -44, "#FFD54F"), ("X", -44, 0, "#6FA8FF"), ("B", 44, 0, "#FF6F8E"), ("A", 0, 44, "#4FD98A"))
+    for name, ox, oy, col in buttons:
+        b = c.ellipse(fx + ox, fy + oy, 25)
+        c.shadow(b, dy=3, blur=2, opacity=0.3)
+        c.paint(c.grow(b, 3), ol)
+        c.paint(b, col)
+        c.paint(c.ellipse(fx + ox - 7, fy + oy - 9, 9, 5), WHITE, 0.6)
+        t = c.text(fx + ox, fy + oy + 1, name, 28, font=BOLD_SANS, anchor="mm")
+        c.paint(t, WHITE)
+    # START
+    sb = c.rrect(285, 200, 335, 222, 11)
+    c.paint(c.grow(sb, 3), ol)
+    c.paint(sb, "#9A90B8")
+    t = c.text(310, 242, "START", 17, font=BOLD_SANS, anchor="mm")
+    c.paint(t, ol)
+    c.paint(c.rrect(225, 200, 255, 222, 11), "#C9C0E0")
+    # a tiny face on the pad
+    face(c, 280, 290, 1.3, ink=ol)
+    return c.save(path)

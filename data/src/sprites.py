@@ -1,0 +1,244 @@
+"""Small pictures: block tiles, star, bombs, explosion, hand cursor, timer and gauge."""
+import math
+import random
+
+import numpy as np
+
+from gfx import Canvas, star_points, rgb, mix
+from palette import BLOCKS, INK, CHEEK, WHITE, CREAM, CREAM_DEEP, CORAL
+
+
+def face(c, cx, cy, scale=1.0, ink=INK, blush=True, happy=False):
+    """A small friendly face centred at (cx, cy)."""
+    e = 8.5 * scale
+    if happy:  # closed, smiling eyes
+        for sx in (-1, 1):
+            x = cx + sx * e * 1.35
+            pts = [(x - 4.5 * scale + i * 0.9 * scale,
+                    cy - 1 * scale - math.sin(math.pi * i / 10) * 3.5 * scale) for i in range(11)]
+            c.paint(c.line(pts, 2.4 * scale), ink)
+    else:
+        for sx in (-1, 1):
+            x = cx + sx * e * 1.35
+            c.paint(c.ellipse(x, cy, 3.6 * scale, 4.4 * scale), ink)
+            c.paint(c.ellipse(x - 1.1 * scale, cy - 1.5 * scale, 1.3 * scale), WHITE)
+    if blush:
+        for sx in (-1, 1):
+            c.paint(c.blur(c.ellipse(cx + sx * e * 2.35, cy + 5.5 * scale, 4.6 * scale, 2.8 * scale),
+                           0.8 * scale), CHEEK, 0.45)
+    pts = [(cx - 4.2 * scale + i * 0.84 * scale,
+            cy + 5.2 * scale + math.sin(math.pi * i / 10) * 3.2 * scale) for i in range(11)]
+    c.paint(c.line(pts, 2.2 * scale), ink)
+
+
+def block_tile(c, x0, light, base, deep, with_face=True):
+    """One 90x90 jelly block whose left edge is at x0."""
+    outer = c.rrect(x0 + 2.5, 2.5, x0 + 87.5, 87.5, 21)
+    c.shadow(outer, dy=1.5, blur=1.5, opacity=0.25)
+    c.paint(outer, deep)
+    body = c.rrect(x0 + 6, 5.5, x0 + 84, 84, 17.5)
+    c.paint(body, mix(base, deep, 0.35))
+    top = c.rrect(x0 + 6, 5.5, x0 + 84, 78, 17.5)
+    c.paint(top, c.vgrad(light, base, 8, 62))
+    # glossy highlight and a small sparkle
+    c.paint(c.rrect(x0 + 15, 11, x0 + 52, 21, 5), WHITE, 0.75)
+    c.paint(c.ellipse(x0 + 60, 16, 3.2), WHITE, 0.75)
+    if with_face:
+        face(c, x0 + 45, 49, 1.0, ink=mix(INK, deep, 0.25))
+
+
+def make_blocks(path):
+    c = Canvas(540, 90, ss=4)
+    # tile 0: an empty slot, never drawn by the game but handy as the board's socket
+    slot = c.rrect(4, 4, 86, 86, 19)
+    c.paint(slot, CREAM_DEEP, 0.55)
+    c.paint(c.rrect(8, 8, 82, 82, 15), CREAM, 0.7)
+    for k in range(1, 6):
+        light, base, deep = BLOCKS[k]
+        block_tile(c, 90 * k, light, base, deep)
+    return c.save(path)
+
+
+def rounded_star(c, cx, cy, r_out, r_in, soften):
+    m = c.polygon(star_points(cx, cy, r_out, r_in))
+    b = np.asarray(c.blur(m, soften), np.float32)
+    return np.clip((b - 110.0) * 3.0, 0, 255) / 255.0
+
+
+def make_star(path, size=256):
+    c = Canvas(size, size, ss=4)
+    k = size / 256.0
+    cx, cy = 128 * k, 134 * k
+    outer = rounded_star(c, cx, cy, 120 * k, 60 * k, 9 * k)
+    from PIL import Image
+    om = Image.fromarray((outer * 255).astype(np.uint8), "L")
+    c.shadow(om, dy=5 * k, blur=5 * k, opacity=0.3)
+    c.paint(outer, "#E0A21A")
+    inner = rounded_star(c, cx, cy + 1 * k, 108 * k, 52 * k, 8 * k)
+    c.paint(inner, c.vgrad("#FFF6B0", "#FFC93C", 20 * k, 220 * k))
+    hl = rounded_star(c, cx - 6 * k, cy - 10 * k, 70 * k, 30 * k, 8 * k)
+    c.paint(hl, WHITE, 0.35)
+    c.paint(c.rrect(92 * k, 70 * k, 118 * k, 80 * k, 5 * k), WHITE, 0.7)
+    face(c, cx, cy + 8 * k, 2.0 * k, ink="#6B3A1E")
+    return c.save(path)
+
+
+def bomb(c, cx, cy, r, lit=True):
+    """A round, cute bomb centred at (cx, cy) with body radius r."""
+    k = r / 100.0
+    body = c.ellipse(cx, cy, r)
+    c.shadow(body, dy=6 * k, blur=7 * k, opacity=0.35)
+    # cap and fuse
+    cap = c.rrect(cx + 28 * k, cy - 112 * k, cx + 78 * k, cy - 72 * k, 10 * k)
+    fuse_pts = [(cx + 53 * k + 30 * k * math.sin(t * 2.2) * t, cy - 100 * k - 60 * k * t)
+                for t in np.linspace(0, 1, 24)]
+    c.paint(c.line(fuse_pts, 13 * k), "#8A5A3C")
+    c.paint(c.line(fuse_pts, 7 * k), "#C8926A")
+    c.paint(c.grow(body, 5 * k), "#3E3560")
+    c.paint(body, c.rgrad(cx - 35 * k, cy - 40 * k, 150 * k, "#8E86C9", "#4A4380"))
+    c.paint(c.grow(cap, 4 * k), "#3E3560")
+    c.paint(cap, c.vgrad("#B6AEE8", "#6E66A8", cy - 112 * k, cy - 72 * k))
+    # shine
+    c.paint(c.ellipse(cx - 42 * k, cy - 45 * k, 26 * k, 16 * k), WHITE, 0.55)
+    c.paint(c.ellipse(cx - 12 * k, cy - 66 * k, 7 * k), WHITE, 0.55)
+    face(c, cx, cy + 18 * k, 3.2 * k, ink="#231C3E", blush=True)
+    if lit:
+        tx, ty = fuse_pts[-1]
+        glow = c.blur(c.ellipse(tx, ty, 26 * k), 10 * k)
+        c.paint(glow, "#FFE27A", 0.9)
+        sp = c.polygon(star_points(tx, ty, 30 * k, 11 * k, n=6, rot=-90))
+        c.paint(sp, "#FF9A3C")
+        c.paint(c.polygon(star_points(tx, ty, 18 * k, 7 * k, n=6, rot=-60)), "#FFF3A0")
+
+
+def make_bomb(path, size):
+    c = Canvas(size, size, ss=4 if size <= 256 else 2)
+    k = size / 200.0
+    bomb(c, 96 * k, 116 * k, 68 * k)
+    return c.save(path)
+
+
+def make_explosion(path, size=800):
+    c = Canvas(size, size, ss=2)
+    k = size / 800.0
+    cx = cy = size / 2
+    rnd = random.Random(7)
+    # soft outer glow
+    c.paint(c.blur(c.ellipse(cx, cy, 300 * k), 40 * k), "#FFE9A8", 0.8)
+    # a puffy burst: a star with round lobes
+    for r_out, r_in, col, rot in ((330, 230, "#FF9FC0", -90), (270, 185, "#FFC56B", -72),
+                                  (200, 130, "#FFF0A0", -90)):
+        pts = star_points(cx, cy, r_out * k, r_in * k, n=10, rot=rot)
+        m = c.polygon(pts)
+        for (x, y) in pts[::2]:
+            m.paste(255, mask=c.ellipse(x, y, r_out * k * 0.17))
+        c.paint(c.blur(m, 3 * k), col)
+    c.paint(c.blur(c.ellipse(cx, cy, 95 * k), 30 * k), WHITE, 0.95)
+    # confetti stars and dots flying out
+    cols = ["#FF8DB9", "#74BEF6", "#FFD55C", "#72D9A8", "#B49AF3", WHITE]
+    for i in range(22):
+        a = rnd.uniform(0, 2 * math.pi)
+        d = rnd.uniform(250, 370) * k
+        x, y = cx + d * math.cos(a), cy + d * math.sin(a)
+        col = cols[i % len(cols)]
+        if i % 2:
+            c.paint(c.polygon(star_points(x, y, 26 * k, 11 * k, rot=rnd.uniform(0, 72))), col)
+        else:
+            c.paint(c.ellipse(x, y, 13 * k), col)
+    return c.save(path)
+
+
+def make_cursor(path):
+    """Pointing hand. The game draws it at 10 % centred 40 px left of and 100 px below the
+    pointer, so the fingertip sits 400 px right of and 1000 px above the image centre."""
+    W, H = 1800, 2200
+    c = Canvas(W, H, ss=1)
+    tipx, tipy = W / 2 + 400, H / 2 - 1000
+    ol = "#6B4A5E"
+    glove = c.vgrad("#FFFFFF", "#FFE6EF", tipy, tipy + 900)
+    fw = 190  # finger width
+    # index finger
+    finger = c.rrect(tipx - fw / 2, tipy, tipx + fw / 2, tipy + 560, fw / 2)
+    palm = c.rrect(tipx - 130, tipy + 330, tipx + 430, tipy + 880, 170)
+    curled = [c.rrect(tipx + 60 + i * 125, tipy + 300 + i * 8, tipx + 60 + i * 125 + 170, tipy + 560, 85)
+              for i in range(3)]
+    thumb_pts = [(tipx - 90, tipy + 560), (tipx - 250, tipy + 450), (tipx - 330, tipy + 470)]
+    thumb = c.line(thumb_pts, 170)
+    parts = [palm, finger, thumb] + curled
+    union = c.mask()
+    for p in parts:
+        union.paste(255, mask=p)
+    c.shadow(union, dx=25, dy=40, blur=30, opacity=0.35)
+    c.paint(c.grow(union, 46), ol)
+    c.paint(union, glove)
+    # crease lines between the curled fingers and on the finger base
+    for i in range(1, 3):
+        x = tipx + 60 + i * 125 + 6
+        c.paint(c.line([(x, tipy + 330), (x, tipy + 470)], 26), ol, 0.8)
+    c.paint(c.line([(tipx - 60, tipy + 420), (tipx + 40, tipy + 420)], 26), ol, 0.6)
+    # cuff
+    cuff = c.rrect(tipx - 110, tipy + 800, tipx + 420, tipy + 960, 60)
+    c.paint(c.grow(cuff, 40), ol)
+    c.paint(cuff, c.vgrad("#FFB3CF", "#FF8DB9", tipy + 800, tipy + 960))
+    c.paint(c.rrect(tipx - 60, tipy + 830, tipx + 200, tipy + 870, 20), WHITE, 0.6)
+    # shine on the finger
+    c.paint(c.rrect(tipx - 50, tipy + 60, tipx - 5, tipy + 250, 22), WHITE, 0.9)
+    return c.save(path)
+
+
+GAUGE_OUT, GAUGE_IN = 104, 70   # on-screen radii of the countdown ring
+
+
+def make_timer(path, size=1200, dial_dx=7 / 0.27, dial_dy=-1 / 0.27):
+    """An alarm-clock face. The game draws it at 27 % around (255, 655) and sweeps the gauge
+    around (262, 654), so the dial centre is moved to sit under the gauge."""
+    c = Canvas(size, size, ss=2)
+    k = 1.0
+    cx, cy = size / 2 + dial_dx, size / 2 + dial_dy
+    R = 480
+    ol = "#6B4A5E"
+    # bells and legs behind the body; all of it stays above the label the game writes at y 800
+    for sx in (-1, 1):
+        bx, by = cx + sx * 310, cy - 350
+        bell = c.ellipse(bx, by, 150, 120)
+        c.paint(c.grow(bell, 26), ol)
+        c.paint(bell, c.vgrad("#FFC8DC", "#FF8DB9", by - 120, by + 120))
+        c.paint(c.ellipse(bx - 40 * sx, by - 50, 40, 22), WHITE, 0.7)
+        leg = c.line([(cx + sx * 280, cy + 360), (cx + sx * 340, cy + 440)], 70)
+        c.paint(c.grow(leg, 26), ol)
+        c.paint(leg, "#FF8DB9")
+    knob = c.rrect(cx - 55, cy - R - 70, cx + 55, cy - R + 20, 26)
+    c.paint(c.grow(knob, 26), ol)
+    c.paint(knob, "#FFD55C")
+    body = c.ellipse(cx, cy, R)
+    c.shadow(body, dy=30, blur=30, opacity=0.35)
+    c.paint(c.grow(body, 30), ol)
+    c.paint(body, c.vgrad("#FFB3CF", "#FF7FAE", cy - R, cy + R))
+    c.paint(c.ellipse(cx, cy, R - 70), ol, 0.35)
+    c.paint(c.ellipse(cx, cy, R - 80), CREAM)
+    # the track the gauge fills, at 27 %
+    ro, ri = GAUGE_OUT / 0.27, GAUGE_IN / 0.27
+    c.paint(c.ellipse(cx, cy, ro + 8), "#F6E3EA")
+    c.paint(c.ellipse(cx, cy, ri - 8), WHITE)
+    # dots around the rim, bigger at the quarters
+    for i in range(12):
+        a = math.radians(i * 30)
+        r0 = (ro + R - 80) / 2
+        c.paint(c.ellipse(cx + r0 * math.sin(a), cy - r0 * math.cos(a), 16 if i % 3 else 24), ol, 0.7)
+    return c.save(path)
+
+
+def ring(c, cx, cy, ro, ri):
+    return np.clip(np.asarray(c.ellipse(cx, cy, ro), np.float32)
+                   - np.asarray(c.ellipse(cx, cy, ri), np.float32), 0, 255) / 255.0
+
+
+def make_gauge(path, size=216):
+    """The countdown ring swept by the radial gauge, drawn at full scale."""
+    c = Canvas(size, size, ss=4)
+    cx = cy = size / 2
+    c.paint(ring(c, cx, cy, GAUGE_OUT, GAUGE_IN), c.rgrad(cx, cy, GAUGE_OUT, "#FFD0E0", "#FF5F98"))
+    # a lighter band for a soft, rounded look
+    mid = (GAUGE_OUT + GAUGE_IN) / 2
+    c.paint(ring(c, cx, cy, mid + 8, mid - 2), WHITE, 0.35)
+    return c.save(path)
