@@ -22,16 +22,3 @@ int SetDefaultFontType(int) { return 0; }
 int SetDefaultFontSize(int) { return 0; }
 int DrawDefaultText(int, int, const char*, unsigned int, unsigned int) { return 0; }
 int DrawDefaultTextF(int, int, unsigned int, const char*, ...) { return 0; }
-
-// ---- sound (sound and text) ----
-namespace kit {
-bool StartSoundOutput() { return true; }
-void StopSoundOutput() {}
-}  // namespace kit
-int LoadSoundFile(const char*, int, int) { return -1; }
-int PlaySound(int, int, int) { return -1; }
-int IsSoundPlaying(int) { return -1; }
-int StopSound(int, int) { return -1; }
-int SetSoundVolume(int, int) { return -1; }
-int ReleaseSound(int) { return -1; }
-int ReleaseAllSounds() { return 0; }

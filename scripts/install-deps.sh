@@ -3,7 +3,7 @@
 # only those that are missing, so a machine that has them all pays nothing.
 set -e
 PACKAGES="build-essential cmake pkg-config
-  libsdl2-dev libpng-dev zlib1g-dev libmpg123-dev libfreetype-dev libfontconfig-dev
+  libsdl2-dev libpng-dev zlib1g-dev libmpg123-dev libsoxr-dev libfreetype-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-motoya-l-maruberi

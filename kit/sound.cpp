@@ -1,0 +1,226 @@
+#include "kit/sound.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kit/clock.h"
+#include "kit/files.h"
+#include "kit/handles.h"
+#include "kit/kit.h"
+#include "kit/log.h"
+#include "kit/mp3_decoder.h"
+#include "kit/platform.h"
+#include "kit/sound_mixer.h"
+
+namespace kit {
+namespace {
+
+// A load decodes this much before it returns (every short effect whole); a
+// thread decodes the rest of longer music, far faster than it plays, so the
+// frame that loads music stays short.
+constexpr size_t kFramesDecodedByLoad = kMixRate / 2;
+constexpr size_t kFramesPerBackgroundStep = kMixRate;
+// About 21 ms a callback at 48 kHz: short enough for effects to feel
+// immediate, long enough not to starve under PulseAudio or PipeWire.
+constexpr int kDeviceBufferFrames = 1024;
+
+struct LoadedSound {
+    std::unique_ptr<SoundClip> clip;
+    // Declared last so it stops and joins before the clip it fills goes.
+    std::jthread decoder;
+};
+
+class AudioSystem final {
+public:
+    ~AudioSystem() { Stop(); }
+
+    void Start(bool withDevice) {
+        if (started_ && (device_ != 0) == withDevice) return;
+        CloseDevice();
+        if (withDevice) OpenDevice();
+        started_ = true;
+        lastSyncMs_ = ClockNowMsExact();
+    }
+    void StartIfNeeded() {
+        if (!started_) Start(!Headless() && !UsingVirtualClock());
+    }
+    void Stop() {
+        ReleaseAll();
+        CloseDevice();
+        started_ = false;
+    }
+    bool DeviceOpen() const { return device_ != 0; }
+
+    int Load(const char* path, int buffers);
+    bool Release(int handle) {
+        if (!sounds_.Owns(handle)) return false;
+        mixer_.RemoveSound(handle);  // the device no longer reads the clip...
+        return sounds_.Release(handle);  // ...before it is freed
+    }
+    void ReleaseAll() {
+        mixer_.RemoveAll();
+        sounds_.ReleaseAll();
+    }
+    LoadedSound* Get(int handle) const { return sounds_.Get(handle); }
+    SoundMixer& Mixer() { return mixer_; }
+
+    // Without a device, plays move on by the time the kit's clock has passed
+    // since the last look; a clock that jumped back just restarts the count.
+    void SyncToClock() {
+        if (device_ != 0) return;
+        double now = ClockNowMsExact();
+        if (now > lastSyncMs_) {
+            auto framesAt = [](double ms) { return static_cast<long long>(std::floor(ms * kMixRate / 1000.0)); };
+            long long frames = framesAt(now) - framesAt(lastSyncMs_);
+            if (frames > 0) mixer_.Advance(static_cast<size_t>(frames));
+        }
+        lastSyncMs_ = now;
+    }
+
+private:
+    static void Callback(void* self, Uint8* stream, int bytes) {
+        static_cast<AudioSystem*>(self)->mixer_.Mix(reinterpret_cast<int16_t*>(stream),
+                                                     static_cast<size_t>(bytes) / (sizeof(int16_t) * kMixChannels));
+    }
+
+    void OpenDevice() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log("no sound output: %s", SDL_GetError());
+            return;
+        }
+        SDL_AudioSpec want{};
+        want.freq = kMixRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = kMixChannels;
+        want.samples = kDeviceBufferFrames;
+        want.callback = Callback;
+        want.userdata = this;
+        // No changes allowed: SDL converts if the hardware wants another format.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (device_ == 0) {
+            Log("no sound output: %s", SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        SDL_PauseAudioDevice(device_, 0);
+    }
+
+    void CloseDevice() {
+        if (device_ == 0) return;
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        device_ = 0;
+    }
+
+    SoundMixer mixer_;
+    HandleTable<LoadedSound> sounds_{HandleKind::Sound};
+    SDL_AudioDeviceID device_ = 0;
+    bool started_ = false;
+    double lastSyncMs_ = 0.0;
+};
+
+int AudioSystem::Load(const char* path, int buffers) {
+    StartIfNeeded();
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(path, &bytes)) return -1;  // ReadFile has logged why
+    std::string why;
+    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(std::move(bytes), &why);
+    if (!decoder) {
+        Log("cannot load sound %s: %s", path, why.c_str());
+        return -1;
+    }
+    const size_t expected = decoder->ExpectedFrames();
+    // Room for a resampler that gives a few frames more than the exact ratio.
+    auto sound = std::make_unique<LoadedSound>();
+    sound->clip = std::make_unique<SoundClip>(expected + expected / 64 + 8192, expected);
+    SoundClip* clip = sound->clip.get();
+    if (decoder->DecodeMore(*clip, kFramesDecodedByLoad)) {
+        sound->decoder = std::jthread([d = std::move(decoder), clip](std::stop_token stop) {
+            while (!stop.stop_requested() && d->DecodeMore(*clip, kFramesPerBackgroundStep)) {
+            }
+        });
+    }
+    int handle = sounds_.Add(std::move(sound));
+    if (handle < 0) {
+        Log("cannot load sound %s: too many sounds loaded", path);
+        return -1;
+    }
+    mixer_.AddSound(handle, clip, buffers);
+    return handle;
+}
+
+AudioSystem& Audio() {
+    static AudioSystem audio;
+    return audio;
+}
+
+}  // namespace
+
+void StartAudio(bool withDevice) { Audio().Start(withDevice); }
+
+bool StartSoundOutput() {
+    Audio().Start(!Headless());
+    return Headless() || Audio().DeviceOpen();
+}
+void StopSoundOutput() { Audio().Stop(); }
+
+bool AudioDeviceOpen() { return Audio().DeviceOpen(); }
+bool ReleaseSoundHandle(int handle) { return Audio().Release(handle); }
+void PullMixedAudio(int16_t* out, size_t frames) { Audio().Mixer().Mix(out, frames); }
+
+bool SoundFullyDecoded(int handle) {
+    LoadedSound* s = Audio().Get(handle);
+    return s && s->clip->Complete();
+}
+
+}  // namespace kit
+
+int LoadSoundFile(const char* path, int buffers, int /*unionHandle: always -1 in the game*/) {
+    if (!path) return -1;
+    return kit::Audio().Load(path, buffers);
+}
+
+int PlaySound(int handle, int playType, int fromTop) {
+    kit::AudioSystem& audio = kit::Audio();
+    if (!audio.Get(handle) || (playType != kPlayOnce && playType != kPlayLoop)) return -1;
+    audio.SyncToClock();
+    audio.Mixer().Play(handle, playType == kPlayLoop, fromTop != 0);
+    return 0;
+}
+
+int IsSoundPlaying(int handle) {
+    kit::AudioSystem& audio = kit::Audio();
+    if (!audio.Get(handle)) return -1;
+    audio.SyncToClock();
+    return audio.Mixer().IsPlaying(handle) ? 1 : 0;
+}
+
+int StopSound(int handle, int) {
+    kit::AudioSystem& audio = kit::Audio();
+    if (!audio.Get(handle)) return -1;
+    audio.SyncToClock();
+    audio.Mixer().Stop(handle);
+    return 0;
+}
+
+int SetSoundVolume(int volume, int handle) {
+    kit::AudioSystem& audio = kit::Audio();
+    if (!audio.Get(handle)) return -1;
+    audio.SyncToClock();
+    audio.Mixer().SetVolume(handle, volume);
+    return 0;
+}
+
+int ReleaseSound(int handle) { return kit::ReleaseSoundHandle(handle) ? 0 : -1; }
+
+int ReleaseAllSounds() {
+    kit::Audio().ReleaseAll();
+    return 0;
+}

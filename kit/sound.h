@@ -1,0 +1,32 @@
+// The kit's sound system behind LoadSoundFile, PlaySound and the rest (kit.h):
+// sound handles, the output device, and time. With a device, the device's
+// callback pulls the mix and so moves every play on; without one (the
+// virtual clock of the headless runner and tests, or a machine with no sound
+// output) the plays follow the kit's clock instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kit {
+
+// KitInit starts the sound system through StartSoundOutput (kit/platform.h),
+// with a device unless headless; a load starts it by itself otherwise.
+// Starting again switches between device and clock. StopSoundOutput
+// releases every sound and closes the device.
+void StartAudio(bool withDevice);
+bool AudioDeviceOpen();
+
+// The release behind ReleaseSound, for the kit's single release operation:
+// false when handle is not a live sound handle.
+bool ReleaseSoundHandle(int handle);
+
+// Pulls the next frames of the mix, interleaved stereo at 48 kHz, as the
+// device would; lets tests listen without a device.
+void PullMixedAudio(int16_t* out, size_t frames);
+
+// True once a sound's file is decoded to its end (long music finishes on a
+// background thread after its load has returned); false for a bad handle.
+bool SoundFullyDecoded(int handle);
+
+}  // namespace kit

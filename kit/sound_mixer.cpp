@@ -1,0 +1,141 @@
+#include "kit/sound_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit {
+
+int GainForVolume(int volume) {
+    double v = std::clamp(volume, 0, kMaxVolume) / static_cast<double>(kNominalVolume);
+    return static_cast<int>(std::lround(v * v * kUnityGain));
+}
+
+void SoundMixer::AddSound(int id, const SoundClip* clip, int buffers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Channel& c = channels_[id];
+    c = Channel{};
+    c.clip = clip;
+    c.voices.resize(static_cast<size_t>(std::max(buffers, 1)));
+}
+
+void SoundMixer::RemoveSound(int id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    channels_.erase(id);
+}
+
+void SoundMixer::RemoveAll() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    channels_.clear();
+}
+
+bool SoundMixer::Play(int id, bool loop, bool fromTop) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = channels_.find(id);
+    if (it == channels_.end()) return false;
+    Channel& c = it->second;
+    size_t start = 0;
+    if (!fromTop) {
+        for (const Voice& v : c.voices)
+            if (v.active) return true;
+        start = c.resumeAt < c.clip->LengthFrames() ? c.resumeAt : 0;
+    }
+    auto free = std::find_if(c.voices.begin(), c.voices.end(), [](const Voice& v) { return !v.active; });
+    Voice& v = free != c.voices.end()
+                   ? *free
+                   : *std::min_element(c.voices.begin(), c.voices.end(),
+                                       [](const Voice& a, const Voice& b) { return a.order < b.order; });
+    v = Voice{true, loop, start, ++playCount_};
+    c.resumeAt = 0;
+    return true;
+}
+
+void SoundMixer::Stop(int id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = channels_.find(id);
+    if (it == channels_.end()) return;
+    Channel& c = it->second;
+    const Voice* newest = nullptr;
+    for (const Voice& v : c.voices)
+        if (v.active && (!newest || v.order > newest->order)) newest = &v;
+    if (newest) c.resumeAt = newest->position;
+    for (Voice& v : c.voices) v.active = false;
+}
+
+bool SoundMixer::IsPlaying(int id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = channels_.find(id);
+    if (it == channels_.end()) return false;
+    return std::any_of(it->second.voices.begin(), it->second.voices.end(), [](const Voice& v) { return v.active; });
+}
+
+void SoundMixer::SetVolume(int id, int volume) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = channels_.find(id);
+    if (it != channels_.end()) it->second.gain = GainForVolume(volume);
+}
+
+void SoundMixer::Mix(int16_t* out, size_t frames) {
+    constexpr size_t kChunk = 1024;
+    int32_t sum[kChunk * kMixChannels];
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (frames > 0) {
+        size_t n = std::min(frames, kChunk);
+        std::fill(sum, sum + n * kMixChannels, 0);
+        for (auto& [id, c] : channels_)
+            for (Voice& v : c.voices)
+                if (v.active) MixVoice(c, v, sum, n);
+        // Saturate: a loud mix flattens at the limits instead of wrapping
+        // round to the opposite sign, which would crack like a pop.
+        for (size_t i = 0; i < n * kMixChannels; ++i) out[i] = static_cast<int16_t>(std::clamp(sum[i], -32768, 32767));
+        out += n * kMixChannels;
+        frames -= n;
+    }
+}
+
+void SoundMixer::MixVoice(const Channel& c, Voice& v, int32_t* sum, size_t frames) {
+    const size_t length = c.clip->LengthFrames();
+    const size_t ready = c.clip->ReadyFrames();
+    const int16_t* samples = c.clip->Samples();
+    if (length == 0) {
+        v.active = false;
+        return;
+    }
+    size_t done = 0;
+    while (done < frames) {
+        if (v.position >= length) {
+            if (!v.loop) break;
+            v.position = 0;
+        }
+        size_t run = std::min(frames - done, length - v.position);
+        // Frames a slow decoder has not reached yet are silent, not waited for.
+        size_t audible = ready > v.position ? std::min(run, ready - v.position) : 0;
+        const int16_t* s = samples + v.position * kMixChannels;
+        int32_t* d = sum + done * kMixChannels;
+        for (size_t i = 0; i < audible * kMixChannels; ++i) d[i] += (s[i] * c.gain) >> 12;
+        v.position += run;
+        done += run;
+    }
+    if (!v.loop && v.position >= length) v.active = false;
+}
+
+void SoundMixer::Advance(size_t frames) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [id, c] : channels_) {
+        const size_t length = c.clip->LengthFrames();
+        for (Voice& v : c.voices) {
+            if (!v.active) continue;
+            if (length == 0) {
+                v.active = false;
+            } else if (v.loop) {
+                v.position = (v.position % length + frames % length) % length;
+            } else if (frames >= length - std::min(v.position, length)) {
+                v.position = length;
+                v.active = false;
+            } else {
+                v.position += frames;
+            }
+        }
+    }
+}
+
+}  // namespace kit

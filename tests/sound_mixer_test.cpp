@@ -1,0 +1,182 @@
+#include "kit/sound_mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using kit::SoundClip;
+using kit::SoundMixer;
+
+// A finished clip whose both channels hold value(frame).
+std::unique_ptr<SoundClip> MakeClip(size_t frames, const std::function<int16_t(size_t)>& value) {
+    auto clip = std::make_unique<SoundClip>(frames, frames);
+    for (size_t i = 0; i < frames; ++i) {
+        int16_t* f = clip->WritableFrame(i);
+        f[0] = f[1] = value(i);
+    }
+    clip->Finish(frames);
+    return clip;
+}
+
+std::unique_ptr<SoundClip> Ramp(size_t frames) {
+    return MakeClip(frames, [](size_t i) { return static_cast<int16_t>(i); });
+}
+
+// The left channel of the next frames of the mix.
+std::vector<int> Pull(SoundMixer& mixer, size_t frames) {
+    std::vector<int16_t> out(frames * 2);
+    mixer.Mix(out.data(), frames);
+    std::vector<int> left(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        EXPECT_EQ(out[2 * i], out[2 * i + 1]) << "channels differ at frame " << i;
+        left[i] = out[2 * i];
+    }
+    return left;
+}
+
+TEST(SoundMixer, PlaysOnceThenFallsSilent) {
+    auto clip = Ramp(100);
+    SoundMixer mixer;
+    mixer.AddSound(1, clip.get(), 3);
+    ASSERT_TRUE(mixer.Play(1, false, true));
+    std::vector<int> out = Pull(mixer, 150);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(out[i], i);
+    for (int i = 100; i < 150; ++i) ASSERT_EQ(out[i], 0);
+    EXPECT_FALSE(mixer.IsPlaying(1));
+}
+
+TEST(SoundMixer, LoopMeetsItsStartWithoutAGap) {
+    auto clip = Ramp(100);
+    SoundMixer mixer;
+    mixer.AddSound(1, clip.get(), 1);
+    mixer.Play(1, true, true);
+    // Pulled in uneven pieces so the seam falls inside a pull.
+    std::vector<int> out = Pull(mixer, 130);
+    std::vector<int> rest = Pull(mixer, 120);
+    out.insert(out.end(), rest.begin(), rest.end());
+    for (int i = 0; i < 250; ++i) ASSERT_EQ(out[i], i % 100) << i;
+    EXPECT_TRUE(mixer.IsPlaying(1));
+}
+
+TEST(SoundMixer, OverlapsUpToTheBufferCountThenRestartsTheOldest) {
+    auto clip = Ramp(1000);
+    SoundMixer mixer;
+    mixer.AddSound(1, clip.get(), 3);
+    mixer.Play(1, false, true);  // A
+    Pull(mixer, 100);
+    mixer.Play(1, false, true);  // B
+    Pull(mixer, 100);
+    mixer.Play(1, false, true);  // C
+    EXPECT_EQ(Pull(mixer, 1)[0], 200 + 100 + 0);
+    mixer.Play(1, false, true);  // all three sound: A, the oldest, starts again
+    EXPECT_EQ(Pull(mixer, 1)[0], 0 + 101 + 1);
+}
+
+TEST(SoundMixer, StopIsImmediateAndPlayWithoutFromTopResumes) {
+    auto clip = Ramp(1000);
+    SoundMixer mixer;
+    mixer.AddSound(1, clip.get(), 3);
+    mixer.Play(1, true, false);  // never played: starts at the beginning
+    EXPECT_EQ(Pull(mixer, 1)[0], 0);
+    Pull(mixer, 49);
+    mixer.Stop(1);
+    EXPECT_FALSE(mixer.IsPlaying(1));
+    EXPECT_EQ(Pull(mixer, 10), std::vector<int>(10, 0));
+
+    mixer.Play(1, true, false);
+    EXPECT_EQ(Pull(mixer, 1)[0], 50);
+    mixer.Play(1, true, false);  // already sounding: no second play
+    EXPECT_EQ(Pull(mixer, 1)[0], 51);
+    mixer.Play(1, true, true);  // from the top: a second play beside it
+    EXPECT_EQ(Pull(mixer, 1)[0], 52 + 0);
+}
+
+TEST(SoundMixer, LoudMixesSaturateInsteadOfWrapping) {
+    auto loud = MakeClip(10, [](size_t i) { return static_cast<int16_t>(i % 2 ? -30000 : 30000); });
+    SoundMixer mixer;
+    mixer.AddSound(1, loud.get(), 2);
+    mixer.Play(1, false, true);
+    mixer.Play(1, false, true);
+    std::vector<int> out = Pull(mixer, 4);
+    EXPECT_EQ(out, (std::vector<int>{32767, -32768, 32767, -32768}));
+}
+
+TEST(SoundMixer, VolumeCurve) {
+    struct Case {
+        int volume;
+        int sampleIn;
+        int expectedOut;
+    };
+    const Case cases[] = {
+        {255, 12345, 12345},    // nominal: unchanged
+        {255, -12345, -12345},
+        {0, 30000, 0},          // silent
+        {-5, 30000, 0},
+        {128, 20000, 5039},     // (128/255)^2, about -6 dB of amplitude twice
+        {400, 10000, 24605},    // louder: (400/255)^2
+        {400, 20000, 32767},    // louder than the limit: clipped
+        {400, -20000, -32768},
+        {9999, 5000, 20000},    // capped at 510, four times
+    };
+    for (const Case& c : cases) {
+        auto clip = MakeClip(1, [&](size_t) { return static_cast<int16_t>(c.sampleIn); });
+        SoundMixer mixer;
+        mixer.AddSound(1, clip.get(), 1);
+        mixer.SetVolume(1, c.volume);
+        mixer.Play(1, false, true);
+        EXPECT_NEAR(Pull(mixer, 1)[0], c.expectedOut, 1) << "volume " << c.volume << ", sample " << c.sampleIn;
+    }
+}
+
+TEST(SoundMixer, AdvanceEndsPlaysWhereMixingWould) {
+    struct Case {
+        bool loop;
+        size_t advance;
+        bool playing;
+        int nextSample;
+    };
+    const Case cases[] = {
+        {false, 99, true, 99}, {false, 100, false, 0}, {false, 1000000, false, 0},
+        {true, 100, true, 0},  {true, 1234, true, 34},
+    };
+    for (const Case& c : cases) {
+        auto clip = Ramp(100);
+        SoundMixer mixer;
+        mixer.AddSound(1, clip.get(), 1);
+        mixer.Play(1, c.loop, true);
+        mixer.Advance(c.advance);
+        EXPECT_EQ(mixer.IsPlaying(1), c.playing) << c.loop << " " << c.advance;
+        EXPECT_EQ(Pull(mixer, 1)[0], c.nextSample) << c.loop << " " << c.advance;
+    }
+}
+
+TEST(SoundMixer, UnknownAndRemovedSoundsDoNothing) {
+    auto clip = Ramp(100);
+    SoundMixer mixer;
+    EXPECT_FALSE(mixer.Play(7, false, true));
+    mixer.AddSound(1, clip.get(), 1);
+    mixer.Play(1, true, true);
+    mixer.RemoveSound(1);
+    EXPECT_FALSE(mixer.IsPlaying(1));
+    EXPECT_FALSE(mixer.Play(1, false, true));
+    EXPECT_EQ(Pull(mixer, 5), std::vector<int>(5, 0));
+}
+
+TEST(SoundMixer, UndecodedFramesAreSilentWhileThePlayMovesOn) {
+    SoundClip clip(100, 100);
+    for (size_t i = 0; i < 100; ++i) clip.WritableFrame(i)[0] = clip.WritableFrame(i)[1] = 7;
+    clip.Publish(40);
+    SoundMixer mixer;
+    mixer.AddSound(1, &clip, 1);
+    mixer.Play(1, false, true);
+    std::vector<int> out = Pull(mixer, 60);
+    EXPECT_EQ(out[39], 7);
+    EXPECT_EQ(out[40], 0);
+    clip.Finish(100);
+    EXPECT_EQ(Pull(mixer, 1)[0], 7);  // frame 60, decoded by now
+}
+
+}  // namespace
