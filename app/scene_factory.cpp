@@ -6,6 +6,12 @@
 
 #include "app/first_scene.h"
 #include "app/scene.h"
+#include "screens/draw_ranking.h"
+#include "screens/end.h"
+#include "screens/help.h"
+#include "screens/input_ranking_scene.h"
+#include "screens/result.h"
+#include "screens/title.h"
 
 namespace {
 
@@ -18,6 +24,12 @@ struct SceneEntry {
 // Each screen adds its line here when it lands.
 const SceneEntry kScenes[] = {
     {"start", false, [](int) { return MakeFirstScene(); }},
+    {"title", false, [](int) -> AbstractScene* { return new Title; }},
+    {"help", false, [](int) -> AbstractScene* { return new Help; }},
+    {"result", true, [](int score) -> AbstractScene* { return new Result(score); }},
+    {"name", true, [](int score) -> AbstractScene* { return new InputRankingScene(score); }},
+    {"ranking", false, [](int) -> AbstractScene* { return new DrawRanking; }},
+    {"end", false, [](int) -> AbstractScene* { return new END; }},
 };
 
 const SceneEntry* Lookup(const std::string& name, int* number, std::string* error) {
@@ -65,3 +77,7 @@ AbstractScene* MakeSceneByName(const std::string& name, std::string* error) {
     const SceneEntry* entry = Lookup(name, &number, error);
     return entry ? entry->make(number) : nullptr;
 }
+
+// Temporary until the play scene lands (its change deletes this): a game that
+// ends at once with no stage cleared.
+AbstractScene* MakeGameMain(int) { return MakeResult(0); }

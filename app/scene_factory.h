@@ -12,3 +12,8 @@ AbstractScene* MakeSceneByName(const std::string& name, std::string* error);
 
 // The same checks without making the scene (before the kit exists).
 bool IsSceneName(const std::string& name, std::string* error);
+
+// The hand-overs between the play scene and the screens, so neither includes
+// the other's headers: defined beside GameMain and Result.
+AbstractScene* MakeGameMain(int stage);
+AbstractScene* MakeResult(int score);

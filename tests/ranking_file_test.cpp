@@ -14,29 +14,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "ranking/default_ranking.h"
 #include "ranking/ranking_format.h"
 #include "ranking/ranking_table.h"
+#include "scratch_ranking.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+std::string ReadAll(const fs::path& path) { return ScratchRanking::ReadFile(path); }
+void WriteAll(const fs::path& path, const std::string& text) { ScratchRanking::WriteFile(path, text); }
 
 bool InTable(const char* name, int score) {
     for (const RankingEntry& e : RankingTable)
@@ -123,20 +113,9 @@ bool Has(const ChildRun& run, const std::string& text) { return run.output.find(
 
 class RankingFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/pitapita-ranking-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = fs::canonical(pattern);
-        file_ = dir_ / "rankingdata.txt";
-        SetRankingFilePath(file_.string());
-    }
-    void TearDown() override {
-        SetRankingFilePath("rankingdata.txt");
-        std::error_code ignored;
-        fs::permissions(dir_, fs::perms::owner_all, ignored);
-        fs::remove_all(dir_, ignored);
-    }
-    fs::path dir_, file_;
+    ScratchRanking scratch_;
+    const fs::path dir_ = scratch_.folder;
+    const fs::path file_ = scratch_.file;
 };
 
 TEST_F(RankingFileTest, AMissingFileGivesTheDefaultRankingAndIsWritten) {

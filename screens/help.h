@@ -1,0 +1,32 @@
+// Two pages of instructions: the rules (with a star that flies while X and Y
+// are held) and the controls. A starts a game, B goes back to the title.
+#pragma once
+
+#include "app/scene.h"
+
+class Help final : public AbstractScene {
+public:
+    Help();
+    ~Help() override;
+    AbstractScene* Update() override;
+    void Draw() override;
+
+    static constexpr int kStarHomeX = 1600;
+    static constexpr int kStarHomeY = 450;
+
+    int page = 1;
+    int starX = kStarHomeX, starY = kStarHomeY;
+    int starDx = 1, starDy = 1;
+    int headingFont = -1;
+    int textFont = -1;
+    int gamepadImage = -1;
+    int starImage = -1;
+    int bombImage = -1;
+
+private:
+    void FlyStar();
+    void DrawRules();
+    void DrawControls();
+    void DrawBombLine(int y, const char* button, unsigned int colour, const char* buttonMeasure,
+                      const char* sentence, const char* sentenceMeasure);
+};

@@ -1,0 +1,124 @@
+#include "screens/input_ranking_scene.h"
+
+#include "app/pad_state.h"
+#include "kit/kit.h"
+#include "ranking/ranking_table.h"
+#include "screens/draw_ranking.h"
+#include "screens/screen_draw.h"
+#include "screens/shift_jis.h"
+
+InputRankingScene::InputRankingScene(int score) : score(score) {
+    LoadRanking();
+    textFont = LoadFontFile("Resource/Fonts/funwari-round.dft", 0);
+    image = LoadImageFile("Resource/Images/Scene/title.png", 0);
+    enterSe = LoadSoundFile("Resource/Sounds/SE/enter.mp3", 3, -1);
+}
+
+InputRankingScene::~InputRankingScene() {
+    ReleaseFont(textFont);
+    ReleaseImage(image);
+    ReleaseSound(enterSe);
+}
+
+// Row 4 holds only the digits (columns 0..9) and OK (column 11); the moves
+// step around its empty cells.
+void InputRankingScene::MoveUp() {
+    if (--row >= 0) return;
+    if (column == 10) {
+        row = 3;
+    } else {
+        row = 4;
+        if (column == 12) column = 11;
+    }
+}
+
+void InputRankingScene::MoveDown() {
+    if (++row <= 3) return;
+    if (column == 10 || row > 4)
+        row = 0;
+    else if (column == 12)
+        column = 11;
+}
+
+void InputRankingScene::MoveRight() {
+    ++column;
+    if (column == 10 && row > 3)
+        column = 11;
+    else if ((column > 11 && row == 4) || column > 12)
+        column = 0;
+}
+
+void InputRankingScene::MoveLeft() {
+    const int before = column--;
+    if (column < 0)
+        column = row <= 3 ? 12 : 11;
+    else if (before == 11 && row == 4)
+        column = 9;
+}
+
+AbstractScene* InputRankingScene::Confirm(bool withSound) {
+    RegisterScore(score, name.c_str());
+    if (withSound) {
+        // Heard to its end before the ranking appears, as on the title.
+        PlaySound(enterSe, kPlayOnce, 1);
+        while (IsSoundPlaying(enterSe) == 1) SleepMs(1);
+    }
+    return new DrawRanking;
+}
+
+AbstractScene* InputRankingScene::Update() {
+    const int x = PadState.stickX;
+    const int y = PadState.stickY;
+    if (PadPressed(PadButton::Up) || (y > 10000 && stickYArmed)) {
+        stickYArmed = false;
+        MoveUp();
+    }
+    if (PadPressed(PadButton::Down) || (y < -10000 && stickYArmed)) {
+        stickYArmed = false;
+        MoveDown();
+    }
+    if (PadPressed(PadButton::Right) || (x > 10000 && stickXArmed)) {
+        stickXArmed = false;
+        MoveRight();
+    }
+    if (PadPressed(PadButton::Left) || (x < -10000 && stickXArmed)) {
+        stickXArmed = false;
+        MoveLeft();
+    }
+    if (PadPressed(PadButton::A)) {
+        if (OnOk()) {
+            if (!name.empty()) return Confirm(false);
+        } else if (name.size() < kNameMax) {
+            name.push_back(letters[row][column]);
+        }
+    }
+    if (PadPressed(PadButton::B) && !name.empty()) name.pop_back();
+    if (PadPressed(PadButton::Start) && !name.empty()) return Confirm(true);
+    if (x >= -9999 && x <= 9999) stickXArmed = true;
+    if (y >= -9999 && y <= 9999) stickYArmed = true;
+    return this;
+}
+
+void InputRankingScene::Draw() {
+    DrawImage(0, 0, image, 1);
+    DrawCentredText(100, ShiftJis("なまえにゅうりょく"), 0xFFFFFF, textFont, 0);
+    DrawRect(615, 240, 1365, 350, 0xFFFFFF, 1);
+    DrawFontTextF(640, 250, 0x000000, textFont, "%s", name.c_str());
+    if (OnOk())
+        DrawRect(1243, 693, 1393, 780, 0x808080, 1);
+    else
+        DrawRect(308 + 85 * column, 353 + 85 * row, 383 + 85 * column, 430 + 85 * row, 0x808080, 1);
+    DrawFontText(1250, 705, "OK", OnOk() ? 0x000000 : 0xFFFFFF, textFont, 0);
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 14; ++j) {
+            const char c = letters[i][j];
+            if (c == '\0') continue;  // draws an empty text: nothing
+            const unsigned int colour = i == row && j == column ? 0x000000 : 0xFFFFFF;
+            int cx = 318 + 85 * j, cy = 355 + 85 * i;
+            if (c == 'I' || c == 'i' || c == 'l') cx = 328 + 85 * j;  // narrow letters
+            if (c == 'g') cx = 828, cy = 518;                          // a descender
+            DrawFontTextF(cx, cy, colour, textFont, "%c", c);
+        }
+    }
+    DrawCentredText(840, ShiftJis("STARTボタン or OKでかくてい"), 0xFFFFFF, textFont, 0);
+}

@@ -1,0 +1,81 @@
+#include "screens/title.h"
+
+#include <cstdlib>
+
+#include "app/pad_state.h"
+#include "app/scene_factory.h"
+#include "kit/kit.h"
+#include "screens/draw_ranking.h"
+#include "screens/end.h"
+#include "screens/help.h"
+#include "screens/screen_draw.h"
+#include "screens/shift_jis.h"
+
+Title::Title()
+    : menuTexts{ShiftJis("ぷれい"), ShiftJis("へるぷ"), ShiftJis("らんきんぐ"), ShiftJis("しゅうりょう")} {
+    font = LoadFontFile("Resource/Fonts/funwari-round_s240.dft", 0);
+    menuFont = LoadFontFile("Resource/Fonts/funwari-round_s120.dft", 0);
+    backgroundImage = LoadImageFile("Resource/Images/Scene/title.png", 0);
+    enterSe = LoadSoundFile("Resource/Sounds/SE/enter.mp3", 3, -1);
+    cursorSe = LoadSoundFile("Resource/Sounds/SE/Cursor_Move.mp3", 3, -1);
+    bgm = LoadSoundFile("Resource/Sounds/BGM/Title.mp3", 3, -1);
+    SetDrawBrightness(0, 0, 0);
+    PlaySound(bgm, kPlayLoop, 1);
+}
+
+Title::~Title() {
+    StopSound(bgm, 0);
+    ReleaseImage(backgroundImage);
+    ReleaseSound(enterSe);
+    ReleaseSound(cursorSe);
+    ReleaseSound(bgm);
+    ReleaseFont(menuFont);
+    SetDrawBrightness(255, 255, 255);
+}
+
+void Title::MoveSelection(int step) {
+    PlaySound(cursorSe, kPlayOnce, 1);
+    selected = (selected + step + 4) % 4;
+}
+
+AbstractScene* Title::Update() {
+    if (fadeCount < kFadeUpdates) ++fadeCount;
+
+    if (repeatWait < kRepeatWait) {
+        ++repeatWait;
+    } else if (std::abs(PadState.stickY) > 20000) {
+        MoveSelection(PadState.stickY > 0 ? -1 : 1);
+        repeatWait = 0;
+    } else if (PadPressed(PadButton::Up)) {
+        MoveSelection(-1);
+    } else if (PadPressed(PadButton::Down)) {
+        MoveSelection(1);
+    }
+
+    if (!PadPressed(PadButton::A)) return this;
+    PlaySound(enterSe, kPlayOnce, 1);
+    // The confirmation is heard to its end before anything else happens; the
+    // picture stands still meanwhile.
+    while (IsSoundPlaying(enterSe) == 1) SleepMs(1);
+    repeatWait = 0;
+    switch (selected) {
+    case 0: return MakeGameMain(0);
+    case 1: return new Help;
+    case 2: return new DrawRanking;
+    default: return new END;
+    }
+}
+
+void Title::Draw() {
+    DrawImage(0, 0, backgroundImage, 0);
+    const int b = FadeBrightness(fadeCount, kFadeUpdates);
+    SetDrawBrightness(b, b, b);
+    DrawCentredText(100, ShiftJis("ぴたぴたボックス"), 0x66290E, font, 0xFFFFFF);
+    for (int i = 0; i < 4; ++i) {
+        const bool isSelected = i == selected;
+        SetBlendMode(1, isSelected ? 255 : 180);
+        DrawCentredText(480 + 140 * i, menuTexts[i], isSelected ? 0xFF000000 : 0xFFFFFF, menuFont,
+                        isSelected ? 0xFFFF00FF : 0x00FF00);
+        SetBlendMode(0, 0);
+    }
+}
