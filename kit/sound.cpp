@@ -22,10 +22,10 @@
 namespace kit {
 namespace {
 
-// A load decodes this much before it returns (every short effect whole); a
-// thread decodes the rest of longer music, far faster than it plays, so the
-// frame that loads music stays short.
-constexpr size_t kFramesDecodedByLoad = kMixRate / 2;
+// A load decodes this much before it returns; a thread decodes the rest,
+// far faster than it plays, so the frame that loads music stays short even
+// on a busy machine.
+constexpr size_t kFramesDecodedByLoad = kMixRate / 10;
 constexpr size_t kFramesPerBackgroundStep = kMixRate;
 // About 21 ms a callback at 48 kHz: short enough for effects to feel
 // immediate, long enough not to starve under PulseAudio or PipeWire.

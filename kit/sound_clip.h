@@ -19,7 +19,9 @@ public:
     // capacityFrames bounds what the decoder may write; expectedFrames is the
     // length the mixer works with until the decoder reports the exact one.
     SoundClip(size_t capacityFrames, size_t expectedFrames)
-        : samples_(new int16_t[capacityFrames * kMixChannels]()),
+        // Left uninitialised: minutes of music would otherwise be written
+        // twice, the first time in the frame that loads them.
+        : samples_(new int16_t[capacityFrames * kMixChannels]),
           capacity_(capacityFrames),
           length_(std::min(expectedFrames, capacityFrames)) {}
 

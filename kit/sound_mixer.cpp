@@ -93,29 +93,27 @@ void SoundMixer::Mix(int16_t* out, size_t frames) {
 }
 
 void SoundMixer::MixVoice(const Channel& c, Voice& v, int32_t* sum, size_t frames) {
+    // Complete first: once it reads true, length and ready are final.
+    const bool complete = c.clip->Complete();
     const size_t length = c.clip->LengthFrames();
-    const size_t ready = c.clip->ReadyFrames();
+    const size_t ready = complete ? length : c.clip->ReadyFrames();
     const int16_t* samples = c.clip->Samples();
-    if (length == 0) {
-        v.active = false;
-        return;
-    }
     size_t done = 0;
     while (done < frames) {
-        if (v.position >= length) {
-            if (!v.loop) break;
+        if (v.position >= ready) {
+            // A decoder that fell behind is waited for in silence, so music
+            // never skips its beginning on a busy machine.
+            if (!complete || !v.loop || length == 0) break;
             v.position = 0;
         }
-        size_t run = std::min(frames - done, length - v.position);
-        // Frames a slow decoder has not reached yet are silent, not waited for.
-        size_t audible = ready > v.position ? std::min(run, ready - v.position) : 0;
+        size_t run = std::min(frames - done, ready - v.position);
         const int16_t* s = samples + v.position * kMixChannels;
         int32_t* d = sum + done * kMixChannels;
-        for (size_t i = 0; i < audible * kMixChannels; ++i) d[i] += (s[i] * c.gain) >> 12;
+        for (size_t i = 0; i < run * kMixChannels; ++i) d[i] += (s[i] * c.gain) >> 12;
         v.position += run;
         done += run;
     }
-    if (!v.loop && v.position >= length) v.active = false;
+    if (complete && (length == 0 || (!v.loop && v.position >= length))) v.active = false;
 }
 
 void SoundMixer::Advance(size_t frames) {

@@ -41,9 +41,11 @@ public:
     void SetVolume(int id, int volume);
 
     // Adds every play into out (interleaved stereo, frames long), saturating
-    // at the 16-bit limits, and moves the plays on.
+    // at the 16-bit limits, and moves the plays on. A play that reaches what
+    // its decoder has not written yet waits there.
     void Mix(int16_t* out, size_t frames);
-    // Moves the plays on by frames without producing sound.
+    // Moves the plays on by frames without producing sound; time alone
+    // counts here, as on the clock nothing waits for a decoder.
     void Advance(size_t frames);
 
 private:

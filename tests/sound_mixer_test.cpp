@@ -165,18 +165,22 @@ TEST(SoundMixer, UnknownAndRemovedSoundsDoNothing) {
     EXPECT_EQ(Pull(mixer, 5), std::vector<int>(5, 0));
 }
 
-TEST(SoundMixer, UndecodedFramesAreSilentWhileThePlayMovesOn) {
+TEST(SoundMixer, APlayWaitsForItsDecoder) {
     SoundClip clip(100, 100);
-    for (size_t i = 0; i < 100; ++i) clip.WritableFrame(i)[0] = clip.WritableFrame(i)[1] = 7;
+    for (size_t i = 0; i < 100; ++i) clip.WritableFrame(i)[0] = clip.WritableFrame(i)[1] = static_cast<int16_t>(i);
     clip.Publish(40);
     SoundMixer mixer;
     mixer.AddSound(1, &clip, 1);
-    mixer.Play(1, false, true);
+    mixer.Play(1, true, true);
     std::vector<int> out = Pull(mixer, 60);
-    EXPECT_EQ(out[39], 7);
+    EXPECT_EQ(out[39], 39);
     EXPECT_EQ(out[40], 0);
+    EXPECT_EQ(out[59], 0);
+    EXPECT_TRUE(mixer.IsPlaying(1));
     clip.Finish(100);
-    EXPECT_EQ(Pull(mixer, 1)[0], 7);  // frame 60, decoded by now
+    out = Pull(mixer, 61);
+    EXPECT_EQ(out[0], 40) << "goes on where it waited";
+    EXPECT_EQ(out[60], 0) << "and loops once complete";
 }
 
 }  // namespace

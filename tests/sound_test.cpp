@@ -44,16 +44,15 @@ protected:
         return left;
     }
 
+    // Waits for the background decoder, so that what is pulled does not
+    // depend on how busy the machine is.
     static int Load(const std::string& path, int buffers = 3) {
         int handle = LoadSoundFile(path.c_str(), buffers, -1);
         EXPECT_GE(handle, 0) << path;
-        return handle;
-    }
-
-    static void WaitUntilDecoded(int handle) {
         for (int i = 0; i < 1000 && !kit::SoundFullyDecoded(handle); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(kit::SoundFullyDecoded(handle));
+        EXPECT_TRUE(kit::SoundFullyDecoded(handle)) << path;
+        return handle;
     }
 };
 
@@ -92,7 +91,6 @@ TEST_F(SoundTest, LoopsUntilStoppedAndStopIsImmediate) {
 
 TEST_F(SoundTest, ALoopIsSeamlessAcrossItsEnd) {
     int loop = Load(kLoop);
-    WaitUntilDecoded(loop);
     PlaySound(loop, kPlayLoop, 1);
     std::vector<int> s = PullLeft(60000);  // the seam is at 48000
 
@@ -197,7 +195,8 @@ TEST_F(SoundTest, BadHandlesGiveMinusOne) {
 
 TEST_F(SoundTest, ReleasingMusicWhileItDecodesIsSafe) {
     for (int i = 0; i < 5; ++i) {
-        int loop = Load(kLoop);
+        int loop = LoadSoundFile(kLoop.c_str(), 3, -1);
+        ASSERT_GE(loop, 0);
         PlaySound(loop, kPlayLoop, 1);
         PullLeft(100);
         EXPECT_EQ(ReleaseSound(loop), 0);
