@@ -78,7 +78,7 @@ TITLE_A = [
 TITLE_A2 = [
     "E5:4 G5:2 E5:2 C6:4 B5:2 A5:2", "G5:4 D5:2 B4:2 D5:6 r:2",
     "C5:4 A4:2 C5:2 E5:4 A5:2 G5:2", "G5:8 E5:4 r:4",
-    "A5:4 G5:2 F5:2 E5:4 D5:2 C5:2", "E5:4 G5:2 C6:2 G5:8",
+    "A5:4 G5:2 F5:2 C5:4 A4:2 C5:2", "E5:4 G5:2 C6:2 G5:8",
     "F5:4 E5:2 D5:2 B4:4 D5:4", "C5:12 r:4",
 ]
 TITLE_B = [
@@ -103,9 +103,9 @@ def title():
         ch = parse_chords(chs)
         m.notes(mel, "lead", off, vel=0.8, pan=0.0, send=0.22, humanize=0.06, seed=off)
         if off >= 128:
-            m.notes(mel, "glock", off, transpose=12, vel=0.5, pan=0.35, send=0.3)
+            m.notes(mel, "glock", off, transpose=12, vel=0.55, pan=0.35, send=0.3)
         m.notes(bass_line(ch, "pop"), "bass", off, vel=0.85, send=0.05)
-        m.notes(comp(ch, "offbeat", 60, 72), "piano", off, vel=0.55, pan=-0.3, send=0.15,
+        m.notes(comp(ch, "offbeat", 60, 72), "piano", off, vel=0.38, pan=-0.3, send=0.15,
                 humanize=0.1, seed=off + 1)
         if off == 256:
             m.notes(comp(ch, "block", 55, 70), "pad", off, vel=0.9, pan=0.0, send=0.4)
@@ -155,7 +155,7 @@ def game_main():
         if bars is GAME_B:
             m.notes(mel, "glock", off, transpose=12, vel=0.35, pan=0.4, send=0.3)
         m.notes(bass_line(ch, "octaves"), "bass", off, vel=0.8, legato=0.7, send=0.03)
-        m.notes(comp(ch, "offbeat", 62, 74), "piano", off, vel=0.5, pan=-0.35, send=0.12,
+        m.notes(comp(ch, "offbeat", 62, 74), "piano", off, vel=0.36, pan=-0.35, send=0.12,
                 humanize=0.1, seed=off + 5)
         drums = {"k": "X...X...X...X...", "c": "....X.......X...", "h": "x-x-x-x-x-x-x-x-",
                  "o": "..............x."}
@@ -190,7 +190,7 @@ def result():
         if off:
             m.notes(mel, "glock", off, transpose=12, vel=0.3, pan=0.4, send=0.35)
         m.notes(bass_line(ch, "walk"), "bass", off, vel=0.8, legato=0.85, send=0.05)
-        m.notes(comp(ch, "charleston", 57, 70), "epiano", off, vel=0.7, pan=-0.3, send=0.25,
+        m.notes(comp(ch, "charleston", 57, 70), "epiano", off, vel=0.5, pan=-0.3, send=0.25,
                 humanize=0.1, seed=off + 2)
         m.drums({"k": "X.........X.....", "r": "....x.......x...", "x": "x-x-x-x-x-x-x-x-"}, off, bars=8)
     return m
@@ -214,10 +214,10 @@ def end():
     m = Mix(84, 12)
     mel, _ = melody(END_BARS)
     ch = parse_chords(END_CH)
-    m.notes(mel, "musicbox", 0, transpose=12, vel=0.75, pan=0.15, send=0.4)
+    m.notes(mel, "musicbox", 0, transpose=12, vel=0.85, pan=0.15, send=0.4)
     m.notes(mel, "flute", 0, vel=0.55, pan=-0.05, send=0.35)
     m.notes(comp(ch, "arp", 55, 76), "epiano", 0, vel=0.5, pan=-0.3, send=0.35, legato=1.5)
-    m.notes(comp(ch, "block", 52, 67), "pad", 0, vel=1.0, send=0.5)
+    m.notes(comp(ch, "block", 52, 67), "pad", 0, vel=0.7, send=0.5)
     m.notes(bass_line(ch, "long"), "bass", 0, vel=0.6, send=0.1)
     m.drums({"x": "..x...x...x...x."}, 0, bars=12, gain=0.6)
     return m
