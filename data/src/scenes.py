@@ -61,6 +61,32 @@ def polka(c, spacing, radius, colour, opacity, x0=0, y0=0, x1=W, y1=H, offset=Tr
     c.paint(m, colour, opacity)
 
 
+def box_wallpaper(c, pitch, size, radius, line, angle):
+    """A mask of rounded-square outlines on a grid, rotated by angle degrees."""
+    from PIL import Image, ImageDraw
+    big = int(max(c.W, c.H) * 1.5)
+    m = Image.new("L", (big, big), 0)
+    d = ImageDraw.Draw(m)
+    s = c.ss
+    p = pitch * s
+    n = int(big / p) + 2
+    for i in range(n):
+        for j in range(n):
+            x, y = i * p + (p / 2 if j % 2 else 0), j * p
+            d.rounded_rectangle([x, y, x + size * s, y + size * s], radius=radius * s,
+                                outline=255, width=int(line * s))
+    m = m.rotate(angle, resample=Image.BICUBIC)
+    x0, y0 = (big - c.W) // 2, (big - c.H) // 2
+    return m.crop((x0, y0, x0 + c.W, y0 + c.H))
+
+
+def vignette(c, start):
+    """0 in the middle rising to 1 in the corners, from 'start' of the half diagonal on."""
+    ys, xs = np.mgrid[0:c.H, 0:c.W].astype(np.float32)
+    d = np.sqrt(((xs / c.W - 0.5) * 2) ** 2 + ((ys / c.H - 0.5) * 2) ** 2) / math.sqrt(2)
+    return np.clip((d - start) / (1 - start), 0, 1) ** 1.5
+
+
 def cloud(c, x, y, w, colour=WHITE, opacity=1.0):
     """A soft cloud whose base line starts at (x, y) and is w wide."""
     m = c.mask()
@@ -76,10 +102,10 @@ def make_title(path):
     yellow and green texts all land on it, so its middle keeps a mid tone."""
     c = Canvas(W, H, ss=2)
     c.paint(np.ones((c.H, c.W), np.float32), c.vgrad("#6FA3E6", "#5A88D4"))
-    # broad diagonal stripes, barely there
-    ys, xs = np.mgrid[0:c.H, 0:c.W].astype(np.float32)
-    stripes = ((xs + ys) / c.ss / 90.0) % 2.0 < 1.0
-    c.paint(stripes.astype(np.float32), WHITE, 0.035)
+    # a tilted wallpaper of box outlines, barely there
+    c.paint(box_wallpaper(c, 128, 88, 22, 6, -12), WHITE, 0.05)
+    # corners a little deeper, so the eye rests in the middle
+    c.paint(np.ones((c.H, c.W), np.float32) * vignette(c, 0.9), "#3F64B0", 0.35)
     rnd = random.Random(3)
     # soft bokeh circles
     for _ in range(26):
@@ -98,14 +124,46 @@ def make_title(path):
     # help page 2 puts its bomb at (1700, 500), the bottom line carries texts up to x 1750
     mini_block(c, 1835, 46, 64, 2, 10)
     mini_block(c, 1755, 52, 48, 3, -12)
-    mini_block(c, 1790, 330, 90, 1, -8)
-    mini_block(c, 1870, 410, 60, 5, 14)
+    mini_block(c, 1800, 405, 80, 1, -8)
+    mini_block(c, 1878, 462, 54, 5, 14)
     mini_block(c, 70, 905, 90, 4, 8)
     mini_block(c, 165, 940, 64, 3, -10)
     mini_block(c, 1850, 960, 80, 2, 8)
     mini_block(c, 1800, 1040, 56, 4, -15)
     mini_block(c, 1880, 1050, 50, 5, 20)
     return c.save(path, opaque=True)
+
+
+def heart(c, x, y, size, colour, angle=0.0):
+    """A puffy heart centred at (x, y), size wide, with an outline and a shine."""
+    r = size * 0.29
+    m = c.mask()
+    m.paste(255, mask=c.ellipse(x - r * 0.9, y - r * 0.5, r))
+    m.paste(255, mask=c.ellipse(x + r * 0.9, y - r * 0.5, r))
+    m.paste(255, mask=c.polygon([(x - r * 1.82, y - r * 0.25), (x + r * 1.82, y - r * 0.25), (x, y + r * 2.0)]))
+    from PIL import Image
+    m = m.rotate(angle, resample=Image.BICUBIC, center=(x * c.ss, y * c.ss))
+    c.shadow(m, dy=3, blur=3, opacity=0.25)
+    c.paint(c.grow(m, 3), mix(colour, "#5A3446", 0.35))
+    c.paint(m, c.vgrad(mix(colour, "#FFFFFF", 0.45), colour, y - r * 1.5, y + r * 1.5))
+    c.paint(c.ellipse(x - r * 1.0, y - r * 0.75, r * 0.35, r * 0.22), WHITE, 0.8)
+
+
+def bunting(c, x0, x1, y, sag, flag=40):
+    """A string of little pennants hanging from (x0, y) to (x1, y)."""
+    cols = [BLOCKS[k][1] for k in (1, 2, 3, 4, 5)]
+    def at(x):
+        t = (x - x0) / (x1 - x0)
+        return y + sag * 4 * t * (1 - t)
+    c.paint(c.line([(x, at(x)) for x in np.linspace(x0, x1, 40)], 3), "#B07A9A")
+    n = int((x1 - x0) / 64)
+    for i in range(n):
+        xa = x0 + (i + 0.5) * (x1 - x0) / n - 20
+        xb = xa + 40
+        m = c.polygon([(xa, at(xa)), (xb, at(xb)), ((xa + xb) / 2, (at(xa) + at(xb)) / 2 + flag)])
+        c.shadow(m, dy=3, blur=3, opacity=0.2)
+        c.paint(m, cols[i % 5])
+        c.paint(c.ellipse((xa + xb) / 2, (at(xa) + at(xb)) / 2 + 12, 4), WHITE, 0.8)
 
 
 def make_game_main(path):
@@ -131,11 +189,22 @@ def make_game_main(path):
     lab = c.text(bx + 180, by - 52, "ここに　つくろう！", 40, anchor="ms")
     c.paint(c.grow(lab, 8), WHITE)
     c.paint(lab, "#B0487A")
-    # corner decorations
-    mini_block(c, 1820, 110, 90, 2, 12)
-    mini_block(c, 1740, 70, 60, 3, -10)
-    mini_block(c, 1860, 700, 80, 4, -8)
-    mini_block(c, 620, 720, 70, 5, 10)
+    # lace along the edges of the game's cyan panels, and bunting across the top
+    for x in range(524 + 14, W + 28, 28):
+        c.paint(c.ellipse(x, 803, 16), "#F2A7C3")
+        c.paint(c.ellipse(x, 803, 14), WHITE)
+        c.paint(c.ellipse(x, 795, 3), "#FF9EC4")
+    for y in range(14, 803, 28):
+        c.paint(c.ellipse(524, y, 16), "#F2A7C3")
+        c.paint(c.ellipse(524, y, 14), WHITE)
+        c.paint(c.ellipse(532, y, 3), "#FF9EC4")
+    bunting(c, 560, 1240, 14, 34)
+    bunting(c, 1240, 1920, 14, 34)
+    # corner decorations: hearts and stars, never blocks, which a player would try to grab
+    for x, y, size, col, ang in ((1830, 150, 60, "#FF8DB9", 12), (1745, 110, 38, "#B49AF3", -14),
+                                 (1850, 690, 52, "#74BEF6", -10), (640, 720, 44, "#FFD55C", 10),
+                                 (700, 140, 34, "#72D9A8", -8)):
+        heart(c, x, y, size, col, ang)
     rnd = random.Random(11)
     for _ in range(14):
         x, y = rnd.uniform(560, 1900), rnd.uniform(20, 790)
@@ -239,25 +308,26 @@ def make_gamepad(path):
     c = Canvas(Wp, Hp, ss=4)
     ol = "#5E4A78"
     body = c.mask()
-    body.paste(255, mask=c.rrect(40, 110, 520, 330, 100))
-    body.paste(255, mask=c.line([(130, 260), (95, 390)], 150))
-    body.paste(255, mask=c.line([(430, 260), (465, 390)], 150))
+    # everything stays above y 400 here (350 on screen), where the START label is written
+    body.paste(255, mask=c.rrect(40, 90, 520, 320, 100))
+    body.paste(255, mask=c.line([(125, 250), (105, 330)], 130))
+    body.paste(255, mask=c.line([(435, 250), (455, 330)], 130))
     c.shadow(body, dy=10, blur=10, opacity=0.35)
     c.paint(c.grow(body, 7), ol)
-    c.paint(body, c.vgrad("#FBF8FF", "#DCD3F5", 110, 460))
-    c.paint(c.rrect(90, 125, 300, 150, 12), WHITE, 0.8)
+    c.paint(body, c.vgrad("#FBF8FF", "#DCD3F5", 90, 400))
+    c.paint(c.rrect(95, 104, 300, 126, 11), WHITE, 0.8)
     # d-pad
-    dx, dy = 150, 215
+    dx, dy = 150, 195
     for m in (c.rrect(dx - 55, dy - 19, dx + 55, dy + 19, 9), c.rrect(dx - 19, dy - 55, dx + 19, dy + 55, 9)):
         c.paint(c.grow(m, 3), ol)
     for m in (c.rrect(dx - 55, dy - 19, dx + 55, dy + 19, 9), c.rrect(dx - 19, dy - 55, dx + 19, dy + 55, 9)):
         c.paint(m, "#7E72A6")
     # left stick
-    st = c.ellipse(215, 305, 40)
+    st = c.ellipse(228, 268, 36)
     c.paint(c.grow(st, 4), ol)
-    c.paint(st, c.rgrad(205, 295, 45, "#A89CD0", "#6E6296"))
+    c.paint(st, c.rgrad(218, 258, 42, "#A89CD0", "#6E6296"))
     # face buttons: Y top, X left, B right, A bottom, coloured as the help page writes them
-    fx, fy = 410, 215
+    fx, fy = 410, 195
     buttons = (("Y", 0, -44, "#FFD54F"), ("X", -44, 0, "#6FA8FF"), ("B", 44, 0, "#FF6F8E"), ("A", 0, 44, "#4FD98A"))
     for name, ox, oy, col in buttons:
         b = c.ellipse(fx + ox, fy + oy, 25)
@@ -268,12 +338,12 @@ def make_gamepad(path):
         t = c.text(fx + ox, fy + oy + 1, name, 28, font=BOLD_SANS, anchor="mm")
         c.paint(t, WHITE)
     # START
-    sb = c.rrect(285, 200, 335, 222, 11)
+    sb = c.rrect(285, 180, 335, 202, 11)
     c.paint(c.grow(sb, 3), ol)
     c.paint(sb, "#9A90B8")
-    t = c.text(310, 242, "START", 17, font=BOLD_SANS, anchor="mm")
+    t = c.text(310, 222, "START", 17, font=BOLD_SANS, anchor="mm")
     c.paint(t, ol)
-    c.paint(c.rrect(225, 200, 255, 222, 11), "#C9C0E0")
+    c.paint(c.rrect(225, 180, 255, 202, 11), "#C9C0E0")
     # a tiny face on the pad
-    face(c, 280, 290, 1.3, ink=ol)
+    face(c, 330, 275, 1.3, ink=ol)
     return c.save(path)

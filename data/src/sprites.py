@@ -3,6 +3,7 @@ import math
 import random
 
 import numpy as np
+from PIL import Image
 
 from gfx import Canvas, star_points, rgb, mix
 from palette import BLOCKS, INK, CHEEK, WHITE, CREAM, CREAM_DEEP, CORAL
@@ -59,8 +60,8 @@ def make_blocks(path):
     return c.save(path)
 
 
-def rounded_star(c, cx, cy, r_out, r_in, soften):
-    m = c.polygon(star_points(cx, cy, r_out, r_in))
+def rounded_star(c, cx, cy, r_out, r_in, soften, n=5, rot=-90):
+    m = c.polygon(star_points(cx, cy, r_out, r_in, n=n, rot=rot))
     b = np.asarray(c.blur(m, soften), np.float32)
     return np.clip((b - 110.0) * 3.0, 0, 255) / 255.0
 
@@ -83,68 +84,96 @@ def make_star(path, size=256):
     return c.save(path)
 
 
+def bezier(p0, p1, p2, n=32):
+    return [((1 - t) ** 2 * p0[0] + 2 * (1 - t) * t * p1[0] + t * t * p2[0],
+             (1 - t) ** 2 * p0[1] + 2 * (1 - t) * t * p1[1] + t * t * p2[1]) for t in np.linspace(0, 1, n)]
+
+
 def bomb(c, cx, cy, r, lit=True):
-    """A round, cute bomb centred at (cx, cy) with body radius r."""
-    k = r / 100.0
+    """A round, cute bomb with body radius r centred at (cx, cy); its cap leans to the
+    upper right and the lit fuse curls up from it."""
+    ol = "#3E3560"
+    u = r / 70.0
     body = c.ellipse(cx, cy, r)
-    c.shadow(body, dy=6 * k, blur=7 * k, opacity=0.35)
-    # cap and fuse
-    cap = c.rrect(cx + 28 * k, cy - 112 * k, cx + 78 * k, cy - 72 * k, 10 * k)
-    fuse_pts = [(cx + 53 * k + 30 * k * math.sin(t * 2.2) * t, cy - 100 * k - 60 * k * t)
-                for t in np.linspace(0, 1, 24)]
-    c.paint(c.line(fuse_pts, 13 * k), "#8A5A3C")
-    c.paint(c.line(fuse_pts, 7 * k), "#C8926A")
-    c.paint(c.grow(body, 5 * k), "#3E3560")
-    c.paint(body, c.rgrad(cx - 35 * k, cy - 40 * k, 150 * k, "#8E86C9", "#4A4380"))
-    c.paint(c.grow(cap, 4 * k), "#3E3560")
-    c.paint(cap, c.vgrad("#B6AEE8", "#6E66A8", cy - 112 * k, cy - 72 * k))
+    c.shadow(body, dy=5 * u, blur=6 * u, opacity=0.35)
+    capx, capy = cx + r * 0.62, cy - r * 0.80
+    fuse = bezier((capx + 2 * u, capy - 8 * u), (capx + 8 * u, capy - 40 * u), (capx + 34 * u, capy - 38 * u))
+    c.paint(c.line(fuse, 9 * u), "#7A4E34")
+    c.paint(c.line(fuse, 5 * u), "#D9A47A")
+    cap = c.polygon([(capx - 17 * u, capy - 2 * u), (capx + 5 * u, capy - 19 * u),
+                     (capx + 20 * u, capy + 1 * u), (capx - 2 * u, capy + 18 * u)])
+    c.paint(c.grow(cap, 3.5 * u), ol)
+    c.paint(c.grow(body, 4 * u), ol)
+    c.paint(body, c.rgrad(cx - 25 * u, cy - 28 * u, 110 * u, "#9C94D8", "#4A4380"))
+    c.paint(cap, c.vgrad("#C4BDF0", "#7A72B6", capy - 19 * u, capy + 18 * u))
     # shine
-    c.paint(c.ellipse(cx - 42 * k, cy - 45 * k, 26 * k, 16 * k), WHITE, 0.55)
-    c.paint(c.ellipse(cx - 12 * k, cy - 66 * k, 7 * k), WHITE, 0.55)
-    face(c, cx, cy + 18 * k, 3.2 * k, ink="#231C3E", blush=True)
+    c.paint(c.ellipse(cx - 30 * u, cy - 32 * u, 18 * u, 11 * u), WHITE, 0.6)
+    c.paint(c.ellipse(cx - 8 * u, cy - 47 * u, 5 * u), WHITE, 0.6)
+    face(c, cx - 2 * u, cy + 12 * u, 2.3 * u, ink="#231C3E", blush=True)
     if lit:
-        tx, ty = fuse_pts[-1]
-        glow = c.blur(c.ellipse(tx, ty, 26 * k), 10 * k)
-        c.paint(glow, "#FFE27A", 0.9)
-        sp = c.polygon(star_points(tx, ty, 30 * k, 11 * k, n=6, rot=-90))
-        c.paint(sp, "#FF9A3C")
-        c.paint(c.polygon(star_points(tx, ty, 18 * k, 7 * k, n=6, rot=-60)), "#FFF3A0")
+        tx, ty = fuse[-1]
+        c.paint(c.blur(c.ellipse(tx, ty, 16 * u), 6 * u), "#FFE27A", 0.95)
+        c.paint(c.polygon(star_points(tx, ty, 19 * u, 7 * u, n=6, rot=-90)), "#FF9A3C")
+        c.paint(c.polygon(star_points(tx, ty, 11 * u, 4.5 * u, n=6, rot=-60)), "#FFF3A0")
+        for ang, d in ((-60, 26), (10, 24), (-130, 22)):
+            a_ = math.radians(ang)
+            c.paint(c.ellipse(tx + d * u * math.cos(a_), ty + d * u * math.sin(a_), 2.6 * u), "#FFC247")
 
 
 def make_bomb(path, size):
     c = Canvas(size, size, ss=4 if size <= 256 else 2)
     k = size / 200.0
-    bomb(c, 96 * k, 116 * k, 68 * k)
+    bomb(c, 86 * k, 122 * k, 68 * k)
     return c.save(path)
 
 
 def make_explosion(path, size=800):
+    """A cartoon 'poof': a ring of puffy clouds around a bright burst, with confetti.
+    Drawn at 25 %, so it covers about 200 px around the spot where the bomb went off."""
     c = Canvas(size, size, ss=2)
     k = size / 800.0
     cx = cy = size / 2
     rnd = random.Random(7)
-    # soft outer glow
-    c.paint(c.blur(c.ellipse(cx, cy, 300 * k), 40 * k), "#FFE9A8", 0.8)
-    # a puffy burst: a star with round lobes
-    for r_out, r_in, col, rot in ((330, 230, "#FF9FC0", -90), (270, 185, "#FFC56B", -72),
-                                  (200, 130, "#FFF0A0", -90)):
-        pts = star_points(cx, cy, r_out * k, r_in * k, n=10, rot=rot)
-        m = c.polygon(pts)
-        for (x, y) in pts[::2]:
-            m.paste(255, mask=c.ellipse(x, y, r_out * k * 0.17))
-        c.paint(c.blur(m, 3 * k), col)
-    c.paint(c.blur(c.ellipse(cx, cy, 95 * k), 30 * k), WHITE, 0.95)
-    # confetti stars and dots flying out
-    cols = ["#FF8DB9", "#74BEF6", "#FFD55C", "#72D9A8", "#B49AF3", WHITE]
-    for i in range(22):
+    c.paint(c.blur(c.ellipse(cx, cy, 300 * k), 45 * k), "#FFF1B8", 0.9)
+    # the cloud ring: overlapping puffs, outlined as one shape
+    puffs = c.mask()
+    for i in range(11):
+        a = 2 * math.pi * i / 11 + 0.2
+        d = 225 * k
+        rr = (95 + 18 * math.sin(i * 2.3)) * k
+        puffs.paste(255, mask=c.ellipse(cx + d * math.cos(a), cy + d * math.sin(a), rr))
+    puffs.paste(255, mask=c.ellipse(cx, cy, 230 * k))
+    c.paint(c.grow(puffs, 10 * k), "#FF8DB9")
+    c.paint(puffs, c.rgrad(cx, cy - 60 * k, 360 * k, "#FFFFFF", "#FFC4DA"))
+    for i in range(11):  # a highlight on the upper part of each puff
+        a = 2 * math.pi * i / 11 + 0.2
+        d = 225 * k
+        rr = (95 + 18 * math.sin(i * 2.3)) * k
+        c.paint(c.ellipse(cx + d * math.cos(a) - rr * 0.25, cy + d * math.sin(a) - rr * 0.35,
+                          rr * 0.35, rr * 0.2), WHITE, 0.8)
+    # the burst in the middle
+    burst = rounded_star(c, cx, cy, 210 * k, 110 * k, 6 * k, n=8)
+    bm = Image.fromarray((burst * 255).astype(np.uint8), "L")
+    c.paint(c.grow(bm, 8 * k), "#FFB547")
+    c.paint(burst, c.rgrad(cx, cy, 210 * k, "#FFFBE0", "#FFD55C"))
+    inner = rounded_star(c, cx, cy, 120 * k, 62 * k, 5 * k, n=8, rot=-67.5)
+    c.paint(inner, WHITE, 0.95)
+    # confetti flying out
+    cols = ["#FF8DB9", "#74BEF6", "#FFD55C", "#72D9A8", "#B49AF3"]
+    for i in range(26):
         a = rnd.uniform(0, 2 * math.pi)
-        d = rnd.uniform(250, 370) * k
+        d = rnd.uniform(300, 375) * k
         x, y = cx + d * math.cos(a), cy + d * math.sin(a)
         col = cols[i % len(cols)]
-        if i % 2:
-            c.paint(c.polygon(star_points(x, y, 26 * k, 11 * k, rot=rnd.uniform(0, 72))), col)
+        if i % 3 == 0:
+            c.paint(c.polygon(star_points(x, y, 22 * k, 9 * k, rot=rnd.uniform(0, 72))), col)
+        elif i % 3 == 1:
+            c.paint(c.ellipse(x, y, 11 * k), col)
         else:
-            c.paint(c.ellipse(x, y, 13 * k), col)
+            ang = rnd.uniform(0, math.pi)
+            p = [(x - 14 * k * math.cos(ang), y - 14 * k * math.sin(ang)),
+                 (x + 14 * k * math.cos(ang), y + 14 * k * math.sin(ang))]
+            c.paint(c.line(p, 9 * k), col)
     return c.save(path)
 
 
