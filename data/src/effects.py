@@ -39,8 +39,9 @@ def cursor_move():
 
 
 def enter():
-    """Two bright bell notes going up, with a sparkle; about half a second."""
-    n = int(0.5 * SR)
+    """Two bright bell notes going up, with a sparkle. The title screen waits for it to end
+    before it moves on, so it is kept to 0.42 s."""
+    n = int(0.42 * SR)
     t = np.arange(n) / SR
     out = np.zeros(n)
     for start, f, v in ((0.0, 1046.5, 0.8), (0.075, 1568.0, 1.0)):

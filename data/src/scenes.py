@@ -282,10 +282,10 @@ def make_end(path):
     for _ in range(70):
         x, y = rnd.uniform(0, W), rnd.uniform(0, 420)
         sparkle(c, x, y, rnd.uniform(4, 12), "#FFF3B0", rnd.uniform(0.5, 0.9))
-    moon = c.ellipse(1760, 130, 70)
+    moon = c.ellipse(1858, 46, 34)  # the heading fills y 90..310 edge to edge
     c.paint(c.blur(moon, 20), "#FFF3B0", 0.6)
     c.paint(moon, "#FFF6C8")
-    c.paint(c.ellipse(1790, 110, 62), "#5F5CBA")
+    c.paint(c.ellipse(1872, 36, 30), "#5C5AB8")
     card = c.rrect(110, 298, 1810, 1064, 70)
     c.shadow(card, dy=12, blur=18, opacity=0.35)
     c.paint(c.grow(card, 10), "#FFB3CF")

@@ -186,27 +186,25 @@ def make_cursor(path):
     ol = "#6B4A5E"
     glove = c.vgrad("#FFFFFF", "#FFE6EF", tipy, tipy + 900)
     fw = 190  # finger width
-    # index finger
     finger = c.rrect(tipx - fw / 2, tipy, tipx + fw / 2, tipy + 560, fw / 2)
-    palm = c.rrect(tipx - 130, tipy + 330, tipx + 430, tipy + 880, 170)
-    curled = [c.rrect(tipx + 60 + i * 125, tipy + 300 + i * 8, tipx + 60 + i * 125 + 170, tipy + 560, 85)
-              for i in range(3)]
-    thumb_pts = [(tipx - 90, tipy + 560), (tipx - 250, tipy + 450), (tipx - 330, tipy + 470)]
-    thumb = c.line(thumb_pts, 170)
-    parts = [palm, finger, thumb] + curled
+    palm = c.rrect(tipx - fw / 2, tipy + 380, tipx + 425, tipy + 870, 150)
+    tops = (300, 325, 360)
+    curled = [c.rrect(tipx + 70 + i * 120, tipy + t, tipx + 70 + i * 120 + 150, tipy + 600, 75)
+              for i, t in enumerate(tops)]
+    thumb = c.line([(tipx - 30, tipy + 660), (tipx - 190, tipy + 520)], 160)
     union = c.mask()
-    for p in parts:
+    for p in [palm, finger, thumb] + curled:
         union.paste(255, mask=p)
     c.shadow(union, dx=25, dy=40, blur=30, opacity=0.35)
-    c.paint(c.grow(union, 46), ol)
+    c.paint(c.grow(union, 44), ol)
     c.paint(union, glove)
-    # crease lines between the curled fingers and on the finger base
-    for i in range(1, 3):
-        x = tipx + 60 + i * 125 + 6
-        c.paint(c.line([(x, tipy + 330), (x, tipy + 470)], 26), ol, 0.8)
-    c.paint(c.line([(tipx - 60, tipy + 420), (tipx + 40, tipy + 420)], 26), ol, 0.6)
+    # creases between the curled fingers and where the thumb folds
+    for i, t in enumerate(tops[1:]):
+        x = tipx + 70 + (i + 1) * 120 + 8
+        c.paint(c.line([(x, tipy + t + 40), (x, tipy + t + 150)], 22), ol, 0.75)
+    c.paint(c.line([(tipx - 20, tipy + 600), (tipx + 40, tipy + 660)], 22), ol, 0.5)
     # cuff
-    cuff = c.rrect(tipx - 110, tipy + 800, tipx + 420, tipy + 960, 60)
+    cuff = c.rrect(tipx - 110, tipy + 800, tipx + 440, tipy + 960, 60)
     c.paint(c.grow(cuff, 40), ol)
     c.paint(cuff, c.vgrad("#FFB3CF", "#FF8DB9", tipy + 800, tipy + 960))
     c.paint(c.rrect(tipx - 60, tipy + 830, tipx + 200, tipy + 870, 20), WHITE, 0.6)

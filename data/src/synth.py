@@ -349,7 +349,12 @@ class Mix:
                 continue
             gate = length * self.sp16 / SR * legato
             v = vel * (1 + humanize * rng.uniform(-1, 1))
-            self.add(fn(hz(m + transpose), gate, v), self.pos(start + offset16), pan, gain, send)
+            sig = fn(hz(m + transpose), gate, v)
+            fade = min(len(sig), int(0.03 * SR))  # no note may stop with a click
+            sig[-fade:] *= np.linspace(1, 0, fade) ** 2
+            # a few milliseconds of looseness keeps the parts from sounding machine-stamped
+            late = int(abs(rng.normal(0, humanize * 0.05)) * SR) if humanize else 0
+            self.add(sig, self.pos(start + offset16) + late, pan, gain, send)
 
     def drums(self, pattern, offset16=0, bars=1, pan=None, gain=1.0, send=0.08, step=1.0):
         """pattern: dict letter -> string of one character per step: 'X' accent, 'x' normal,
