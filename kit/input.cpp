@@ -159,6 +159,18 @@ InputAction HandleInputEvent(const SDL_Event& event) {
 
 void SetLetterbox(const Letterbox& box) { letterbox = box; }
 
+void WindowToBackScreen(const Letterbox& box, int windowX, int windowY, int* x, int* y) {
+    double sx = std::floor((windowX + 0.5 - box.left) / box.scale);
+    double sy = std::floor((windowY + 0.5 - box.top) / box.scale);
+    *x = static_cast<int>(std::clamp(sx, 0.0, kScreenWidth - 1.0));
+    *y = static_cast<int>(std::clamp(sy, 0.0, kScreenHeight - 1.0));
+}
+
+void BackScreenToWindow(const Letterbox& box, int x, int y, int* windowX, int* windowY) {
+    *windowX = static_cast<int>(std::floor(box.left + (x + 0.5) * box.scale));
+    *windowY = static_cast<int>(std::floor(box.top + (y + 0.5) * box.scale));
+}
+
 void SetScriptedPad(const PadRecord& record) { scriptedPad = record; }
 
 void SetScriptedPointer(int x, int y) {
@@ -199,18 +211,15 @@ int GetPointerPosition(int* x, int* y) {
     } else {
         int wx, wy;
         SDL_GetMouseState(&wx, &wy);
-        bool focused = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+        // Outside the window SDL's mouse position is stale; the game's own position stands.
+        bool live = SDL_GetMouseFocus() == window;
         bool unmoved = (wx == kit::warp.windowX && wy == kit::warp.windowY) ||
                        (wx == kit::warp.fromX && wy == kit::warp.fromY);
-        if (kit::warp.valid && (!focused || unmoved)) {
+        if (kit::warp.valid && (!live || unmoved)) {
             px = kit::warp.x;
             py = kit::warp.y;
         } else {
-            const kit::Letterbox& box = kit::letterbox;
-            px = static_cast<int>(std::floor((wx + 0.5 - box.left) / box.scale));
-            py = static_cast<int>(std::floor((wy + 0.5 - box.top) / box.scale));
-            px = std::clamp(px, 0, kit::kScreenWidth - 1);
-            py = std::clamp(py, 0, kit::kScreenHeight - 1);
+            kit::WindowToBackScreen(kit::letterbox, wx, wy, &px, &py);
             kit::warp.valid = false;
         }
     }
@@ -225,9 +234,8 @@ int SetPointerPosition(int x, int y) {
         kit::SetScriptedPointer(x, y);
         return 0;
     }
-    const kit::Letterbox& box = kit::letterbox;
-    int wx = static_cast<int>(std::floor(box.left + (x + 0.5) * box.scale));
-    int wy = static_cast<int>(std::floor(box.top + (y + 0.5) * box.scale));
+    int wx, wy;
+    kit::BackScreenToWindow(kit::letterbox, x, y, &wx, &wy);
     int fromX, fromY;
     SDL_GetMouseState(&fromX, &fromY);
     kit::warp = kit::WarpMemo{true, x, y, wx, wy, fromX, fromY};

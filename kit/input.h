@@ -23,4 +23,9 @@ struct Letterbox {
 };
 void SetLetterbox(const Letterbox& box);
 
+// A window pixel to the back-screen pixel under it (clamped to the screen),
+// and a back-screen pixel to the window pixel that shows its centre.
+void WindowToBackScreen(const Letterbox& box, int windowX, int windowY, int* x, int* y);
+void BackScreenToWindow(const Letterbox& box, int x, int y, int* windowX, int* windowY);
+
 }  // namespace kit

@@ -84,6 +84,8 @@ bool CreateWindow() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the frame loop paces itself
+    // A game that keeps running in the background keeps reading its pad there too.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, settings.runInBackground ? "1" : "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         Log("cannot start the video: %s", SDL_GetError());
         return false;

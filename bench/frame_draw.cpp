@@ -1,0 +1,88 @@
+// Per-frame cost of the software renderer on a play-like frame at 1920x1080:
+// a full-screen background, 40 90x90 tiles, 10 scaled and rotated images and
+// 4 rectangles. Prints the median, 99th percentile and worst of many frames.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "kit/backscreen.h"
+#include "kit/image_store.h"
+#include "kit/kit.h"
+
+namespace {
+
+// A picture with a soft round edge: opaque inside, clear outside, a rim of partial alpha.
+int MakeRoundedPicture(int size, uint32_t rgb, int seed) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4);
+    double centre = size / 2.0, radius = size / 2.0 - 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double d = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
+            double cover = std::clamp(radius - d + 0.5, 0.0, 1.0);
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * size + x) * 4];
+            p[0] = static_cast<uint8_t>((rgb >> 16) ^ (x * seed));
+            p[1] = static_cast<uint8_t>((rgb >> 8) ^ y);
+            p[2] = static_cast<uint8_t>(rgb);
+            p[3] = static_cast<uint8_t>(cover * 255 + 0.5);
+        }
+    return kit::AddImage(kit::MakeImageFromRgba(rgba.data(), size, size, size * 4));
+}
+
+int MakeBackground() {
+    std::vector<uint8_t> rgba(static_cast<size_t>(kit::kScreenWidth) * kit::kScreenHeight * 4);
+    for (int y = 0; y < kit::kScreenHeight; ++y)
+        for (int x = 0; x < kit::kScreenWidth; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * kit::kScreenWidth + x) * 4];
+            p[0] = static_cast<uint8_t>(x);
+            p[1] = static_cast<uint8_t>(y);
+            p[2] = static_cast<uint8_t>(x + y);
+            p[3] = 255;
+        }
+    return kit::AddImage(kit::MakeImageFromRgba(rgba.data(), kit::kScreenWidth, kit::kScreenHeight,
+                                                kit::kScreenWidth * 4));
+}
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    int background = MakeBackground();
+    int tiles[5], sprites[10];
+    for (int i = 0; i < 5; ++i) tiles[i] = MakeRoundedPicture(90, 0x3060C0 + i * 0x201000, i + 1);
+    for (int i = 0; i < 10; ++i) sprites[i] = MakeRoundedPicture(128, 0xC08040 + i * 0x000810, i + 3);
+
+    std::vector<double> drawMs, clearMs;
+    for (int f = 0; f < frames; ++f) {
+        auto t0 = std::chrono::steady_clock::now();
+        ClearScreen(nullptr);
+        auto t1 = std::chrono::steady_clock::now();
+        DrawImage(0, 0, background, 1);
+        DrawRect(0, 803, 1920, 1080, 0x00FFFF, 1);
+        DrawRect(0, 0, 524, 1080, 0x00FFFF, 1);
+        SetBlendMode(1, 100);
+        DrawRect(615, 240, 1365, 350, 0xFFFFFF, 1);
+        SetBlendMode(0, 0);
+        DrawRect(990, 180, 1350, 540, 0x000000, 0);
+        for (int i = 0; i < 40; ++i) DrawImage(560 + (i % 12) * 110, 120 + (i / 12) * 150 + (f % 7), tiles[i % 5], 1);
+        for (int i = 0; i < 10; ++i)
+            DrawImageTransformed(700 + i * 110, 850 + (i % 3) * 40, 0.9 + 0.05 * i, 0.3 * i + f * 0.01, sprites[i], 1);
+        auto t2 = std::chrono::steady_clock::now();
+        clearMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        drawMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    std::printf("frame_draw: %d frames at %dx%d (background, 40 tiles 90x90, 10 scaled+rotated 128x128, 4 rects)\n",
+                frames, kit::kScreenWidth, kit::kScreenHeight);
+    std::printf("  draw:  median %.3f ms  p99 %.3f ms  worst %.3f ms\n", Percentile(drawMs, 0.5),
+                Percentile(drawMs, 0.99), Percentile(drawMs, 1.0));
+    std::printf("  clear: median %.3f ms (ClearScreen, which the frame loop adds before drawing)\n",
+                Percentile(clearMs, 0.5));
+    return 0;
+}

@@ -1,0 +1,206 @@
+// The window's input on SDL's offscreen video driver: a virtual game
+// controller stands in for a real pad, pushed key events for the keyboard.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "kit/kit.h"
+#include "kit/platform.h"
+#include "kit/input.h"
+#include "kit/window.h"
+
+namespace {
+
+class WindowInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        kit::SetHeadless(false);
+        kit::SetStartWindowed(true);
+        SetRunInBackground(1);  // the offscreen window never has the focus
+        ASSERT_EQ(KitInit(), 0);
+        ASSERT_NE(kit::Window(), nullptr);
+        SetWindowVisible(1);
+        PumpEvents();
+    }
+    void TearDown() override {
+        if (joystick_) SDL_JoystickClose(joystick_);
+        KitShutdown();
+        kit::SetStartWindowed(false);
+    }
+    // Plugs in a virtual pad with the game controller layout.
+    void PlugPad() {
+        int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        joystick_ = SDL_JoystickOpen(index);
+        ASSERT_NE(joystick_, nullptr) << SDL_GetError();
+        PumpEvents();
+    }
+    void UnplugPad() {
+        SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
+        SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+        PumpEvents();
+    }
+    static void Key(SDL_Scancode key, bool down, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = key;
+        e.key.keysym.mod = mod;
+        e.key.windowID = SDL_GetWindowID(kit::Window());
+        SDL_PushEvent(&e);
+        PumpEvents();
+    }
+    static PadRecord Read() {
+        PadRecord r;
+        EXPECT_EQ(ReadGamepad(kInputPad1, &r), 0);
+        return r;
+    }
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(WindowInput, ControllerFillsTheRecordInXInputOrder) {
+    PlugPad();
+    struct {
+        SDL_GameControllerButton button;
+        int index;
+    } buttons[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, 0}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 3},
+                   {SDL_CONTROLLER_BUTTON_START, 4},   {SDL_CONTROLLER_BUTTON_BACK, 5},
+                   {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 9}, {SDL_CONTROLLER_BUTTON_A, 12},
+                   {SDL_CONTROLLER_BUTTON_B, 13},      {SDL_CONTROLLER_BUTTON_Y, 15}};
+    for (const auto& b : buttons) {
+        SDL_JoystickSetVirtualButton(joystick_, b.button, 1);
+        PumpEvents();
+        PadRecord r = Read();
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(r.buttons[i], i == b.index ? 1 : 0) << "button " << b.index;
+        SDL_JoystickSetVirtualButton(joystick_, b.button, 0);
+    }
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, 12345);
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // SDL: up
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_RIGHTY, 20000);  // SDL: down
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    PumpEvents();
+    PadRecord r = Read();
+    EXPECT_EQ(r.leftX, 12345);
+    EXPECT_EQ(r.leftY, 32767);
+    EXPECT_EQ(r.rightY, -20000);
+    EXPECT_EQ(r.leftTrigger, 255);
+    EXPECT_EQ(r.rightTrigger, 0);
+}
+
+TEST_F(WindowInput, PadsComeAndGoWhileRunningAndTheKeyboardFillsIn) {
+    Key(SDL_SCANCODE_Z, true);
+    EXPECT_EQ(Read().buttons[12], 1);  // no pad: Z is A
+    PlugPad();
+    EXPECT_EQ(Read().buttons[12], 0);  // the pad takes over
+    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_X, 1);
+    PumpEvents();
+    EXPECT_EQ(Read().buttons[14], 1);
+    UnplugPad();
+    PadRecord r = Read();
+    EXPECT_EQ(r.buttons[14], 0);
+    EXPECT_EQ(r.buttons[12], 1);  // back to the keyboard, Z still held
+    Key(SDL_SCANCODE_Z, false);
+    PlugPad();
+    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_B, 1);
+    PumpEvents();
+    EXPECT_EQ(Read().buttons[13], 1);
+}
+
+TEST_F(WindowInput, KeyboardStandsInForThePad) {
+    struct {
+        SDL_Scancode key;
+        int index;
+    } keys[] = {{SDL_SCANCODE_UP, 0}, {SDL_SCANCODE_DOWN, 1}, {SDL_SCANCODE_LEFT, 2}, {SDL_SCANCODE_RIGHT, 3},
+                {SDL_SCANCODE_RETURN, 4}, {SDL_SCANCODE_Z, 12}, {SDL_SCANCODE_X, 13}, {SDL_SCANCODE_A, 14},
+                {SDL_SCANCODE_S, 15}};
+    for (const auto& k : keys) {
+        Key(k.key, true);
+        PadRecord r = Read();
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(r.buttons[i], i == k.index ? 1 : 0) << "key for " << k.index;
+        Key(k.key, false);
+    }
+    EXPECT_EQ(Read().leftX, 0);
+    EXPECT_EQ(IsKeyDown(1), 0);
+    Key(SDL_SCANCODE_ESCAPE, true);
+    EXPECT_EQ(IsKeyDown(1), 1);
+    EXPECT_EQ(Read().buttons[4], 0);  // Escape is no pad button
+    EXPECT_EQ(IsKeyDown(2), 0);
+    PadRecord other;
+    EXPECT_EQ(ReadGamepad(2, &other), -1);
+}
+
+TEST_F(WindowInput, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame) {
+    bool fullscreenBefore = SDL_GetWindowFlags(kit::Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    Key(SDL_SCANCODE_LALT, true, KMOD_LALT);
+    Key(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+    EXPECT_EQ(Read().buttons[4], 0);
+    EXPECT_NE(static_cast<bool>(SDL_GetWindowFlags(kit::Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP), fullscreenBefore);
+    Key(SDL_SCANCODE_LALT, false);
+    EXPECT_EQ(Read().buttons[4], 0);  // Enter still held after Alt let go: still swallowed
+    Key(SDL_SCANCODE_RETURN, false);
+    Key(SDL_SCANCODE_F11, true);
+    Key(SDL_SCANCODE_F11, false);
+    EXPECT_EQ(static_cast<bool>(SDL_GetWindowFlags(kit::Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP), fullscreenBefore);
+    Key(SDL_SCANCODE_RETURN, true);
+    EXPECT_EQ(Read().buttons[4], 1);
+}
+
+TEST_F(WindowInput, PointerMapsThroughTheLetterbox) {
+    // Setting and reading back is exact even when the window is smaller than the screen.
+    for (auto [x, y] : {std::pair{101, 51}, {0, 0}, {1919, 1079}, {777, 333}}) {
+        SetPointerPosition(x, y);
+        int gx = -1, gy = -1;
+        GetPointerPosition(&gx, &gy);
+        EXPECT_EQ(gx, x);
+        EXPECT_EQ(gy, y);
+    }
+}
+
+TEST(Letterbox, WindowPixelsMapToBackScreenPixels) {
+    struct Case {
+        kit::Letterbox box;
+        int wx, wy, x, y;
+    } cases[] = {
+        {{0, 0, 1.0}, 5, 7, 5, 7},
+        {{0, 60, 0.5}, 0, 60, 1, 1},         // 960x660 window, bars above and below: a window
+        {{0, 60, 0.5}, 480, 330, 961, 541},  // pixel covers two screen pixels, its centre picks one
+        {{0, 60, 0.5}, 959, 599, 1919, 1079},
+        {{0, 60, 0.5}, 100, 10, 201, 0},     // on the bar: clamped to the screen's edge
+        {{320, 0, 4.0 / 3}, 2879, 1439, 1919, 1079},
+        {{320, 0, 4.0 / 3}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int x, y;
+        kit::WindowToBackScreen(c.box, c.wx, c.wy, &x, &y);
+        EXPECT_EQ(x, c.x) << c.wx << "," << c.wy;
+        EXPECT_EQ(y, c.y) << c.wx << "," << c.wy;
+    }
+    // Screen to window and back lands where it started whenever the window is at least as large.
+    kit::Letterbox large{320, 0, 4.0 / 3};
+    for (int x : {0, 1, 2, 959, 1918, 1919}) {
+        int wx, wy, bx, by;
+        kit::BackScreenToWindow(large, x, x / 2, &wx, &wy);
+        kit::WindowToBackScreen(large, wx, wy, &bx, &by);
+        EXPECT_EQ(bx, x);
+        EXPECT_EQ(by, x / 2);
+    }
+}
+
+TEST_F(WindowInput, ClosingTheWindowEndsThePump) {
+    EXPECT_EQ(PresentScreen(), 0);
+    EXPECT_EQ(PumpEvents(), 0);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(PumpEvents(), -1);
+    EXPECT_EQ(PumpEvents(), -1);
+}
+
+}  // namespace
