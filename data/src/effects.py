@@ -58,28 +58,32 @@ def enter():
 
 
 def bomb():
-    """A round, cartoon 'pom' with a soft crackle. The game plays it at 400/255 volume,
-    so it peaks well below full scale."""
+    """A round, cartoon 'pof!' with a soft crackle, with most of its weight between 100 Hz and
+    2 kHz so that small speakers carry it too. The game plays it at 400/255 volume, so it
+    peaks well below full scale."""
     n = int(1.1 * SR)
     t = np.arange(n) / SR
-    f = 42 + 150 * np.exp(-t / 0.05)
-    thump = np.sin(2 * math.pi * np.cumsum(f) / SR) * exp_decay(n, 0.22)
-    burst = _lowpass(_noise(n, 41), 1800) * (np.minimum(t / 0.004, 1) * exp_decay(n, 0.16))
+    f = 65 + 260 * np.exp(-t / 0.06)
+    ph = 2 * math.pi * np.cumsum(f) / SR
+    thump = (np.sin(ph) + 0.35 * np.sin(2 * ph)) * exp_decay(n, 0.2) * np.minimum(t / 0.003, 1)
+    attack = np.minimum(t / 0.003, 1)
+    burst = _lowpass(_noise(n, 41), 2600) * attack * exp_decay(n, 0.12)
+    body = _bandpass(_noise(n, 44), 180, 900) * attack * exp_decay(n, 0.28)
     crackle = _bandpass(_noise(n, 42), 2500, 9000)
     rng = np.random.default_rng(43)
     grains = np.zeros(n)
-    for _ in range(40):
-        k = int(rng.uniform(0.02, 0.6) * SR)
-        ln = int(0.008 * SR)
+    for _ in range(45):
+        k = int(rng.uniform(0.03, 0.65) * SR)
+        ln = int(0.006 * SR)
         grains[k:k + ln] += rng.uniform(0.3, 1.0) * np.hanning(ln)
-    crackle *= grains * exp_decay(n, 0.35)
-    # a playful pitch drop on top, so it stays cute rather than violent
-    pf = 880 * np.exp(-t / 0.12) + 220
-    toy = np.sin(2 * math.pi * np.cumsum(pf) / SR) * exp_decay(n, 0.07) * 0.18
-    mono = 0.9 * thump + 0.55 * burst + 0.25 * crackle + toy
-    x = _space(mono, 0.25, 0.8)
+    crackle *= grains * exp_decay(n, 0.4)
+    # a playful falling whistle on top, so it stays cute rather than violent
+    pf = 1400 * np.exp(-t / 0.09) + 300
+    toy = np.sin(2 * math.pi * np.cumsum(pf) / SR) * exp_decay(n, 0.08) * np.minimum(t / 0.005, 1)
+    mono = 0.8 * thump + 0.7 * burst + 0.9 * body + 0.35 * crackle + 0.16 * toy
+    x = _space(mono, 0.3, 0.9)
     x *= 0.5 / np.abs(x).max()
-    return _fade_tail(x, 0.15)
+    return _fade_tail(x, 0.2)
 
 
 EFFECTS = {"enter": enter, "Cursor_Move": cursor_move, "Bomb2": bomb}
