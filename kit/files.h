@@ -22,6 +22,12 @@ public:
 void InstallFileLayer(std::unique_ptr<FileLayer> layer);
 FileLayer& CurrentFileLayer();
 
+// Installs the archive-aware layer once (later calls do nothing). KitInit
+// calls it; so does SetArchiveExtension, so the setting works before KitInit.
+void InstallArchiveFileLayer();
+// Closes every resource archive that has no open member (KitShutdown).
+void CloseUnusedArchives();
+
 // Reads through the current layer; logs the reason on failure.
 bool ReadFile(const char* path, std::vector<uint8_t>* out);
 

@@ -5,10 +5,6 @@
 #include "kit/kit.h"
 #include "kit/platform.h"
 
-// ---- archive settings (archive) ----
-int SetArchiveExtension(const char*) { return 0; }
-int SetArchiveKey(const char*) { return 0; }
-
 // ---- font data files (font files) ----
 int LoadFontFile(const char*, int) { return -1; }
 int DrawFontText(int, int, const char*, unsigned int, int, unsigned int, int) { return -1; }

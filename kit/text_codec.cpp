@@ -97,6 +97,29 @@ std::u32string DecodeToCodePoints(std::string_view bytes, int codePage) {
     return result;
 }
 
+std::string DecodeToUtf8(std::string_view bytes, int codePage) {
+    if (codePage == kCodePageUtf8) return std::string(bytes);
+    std::string utf8;
+    for (char32_t cp : DecodeToCodePoints(bytes, codePage)) {
+        if (cp < 0x80) {
+            utf8 += char(cp);
+        } else if (cp < 0x800) {
+            utf8 += char(0xC0 | cp >> 6);
+            utf8 += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            utf8 += char(0xE0 | cp >> 12);
+            utf8 += char(0x80 | ((cp >> 6) & 0x3F));
+            utf8 += char(0x80 | (cp & 0x3F));
+        } else {
+            utf8 += char(0xF0 | cp >> 18);
+            utf8 += char(0x80 | ((cp >> 12) & 0x3F));
+            utf8 += char(0x80 | ((cp >> 6) & 0x3F));
+            utf8 += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 bool EncodeFromUtf8(std::string_view utf8, int codePage, std::string* out) {
     out->clear();
     if (utf8.empty()) return true;

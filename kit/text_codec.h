@@ -20,6 +20,10 @@ std::u32string DecodeToCodePoints(std::string_view bytes, int codePage = kCodePa
 // character has no encoding there.
 bool EncodeFromUtf8(std::string_view utf8, int codePage, std::string* out);
 
+// Decodes bytes in the given code page to UTF-8, bad bytes as U+FFFD (names
+// read from archives, for listings and file names).
+std::string DecodeToUtf8(std::string_view bytes, int codePage);
+
 // iconv's name for a Windows code page number, or null when unknown.
 const char* IconvNameOfCodePage(int codePage);
 

@@ -1,0 +1,222 @@
+#include "assets/huffman_block.h"
+
+#include <bit>
+#include <cstring>
+
+#include "assets/huffman_tree.h"
+
+namespace assets {
+namespace {
+
+// Header bits run from bit 7 of each byte down to bit 0.
+class HeaderBits {
+public:
+    HeaderBits(const uint8_t* bytes, size_t length) : bytes_(bytes), bitLength_(uint64_t(length) * 8) {}
+    bool Read(unsigned width, uint64_t* value) {
+        if (bitLength_ - position_ < width) return false;
+        uint64_t v = 0;
+        for (unsigned i = 0; i < width; ++i, ++position_)
+            v = v << 1 | ((bytes_[position_ >> 3] >> (7 - (position_ & 7))) & 1);
+        *value = v;
+        return true;
+    }
+    size_t BytesUsed() const { return size_t((position_ + 7) / 8); }
+
+private:
+    const uint8_t* bytes_;
+    uint64_t bitLength_;
+    uint64_t position_ = 0;
+};
+
+bool ReadSizeField(HeaderBits* bits, uint64_t* size) {
+    uint64_t widthLess1;
+    return bits->Read(6, &widthLess1) && bits->Read(unsigned(widthLess1) + 1, size);
+}
+
+bool ReadFrequencies(HeaderBits* bits, uint16_t (&frequencies)[256]) {
+    uint16_t previous = 0;
+    for (int i = 0; i < 256; ++i) {
+        uint64_t w, sign, value;
+        if (!bits->Read(3, &w) || !bits->Read(1, &sign) || !bits->Read(unsigned(2 * (w + 1)), &value))
+            return false;
+        if (i == 0)
+            previous = uint16_t(value);
+        else
+            previous = sign ? uint16_t(previous - value) : uint16_t(previous + value);
+        frequencies[i] = previous;
+    }
+    return true;
+}
+
+constexpr unsigned kTableBits = 11;
+constexpr uint64_t kTableMask = (1u << kTableBits) - 1;
+
+// single[v]: the deepest node within kTableBits on the path of the bits v
+// (node | code length << 9). multi[v]: one or two whole symbols those bits
+// begin with (sym1 | sym2 << 8 | bits of sym1 << 16 | bits used << 20 |
+// count << 24), or count 0 with the node to walk on from.
+struct DecodeTables {
+    uint16_t single[1u << kTableBits];
+    uint32_t multi[1u << kTableBits];
+    uint16_t children[kHuffmanNodes - kHuffmanLeaves][2];
+};
+
+void BuildTables(const HuffmanTree& tree, DecodeTables* t) {
+    uint8_t depth[kHuffmanNodes];
+    uint32_t code[kHuffmanNodes];
+    depth[kHuffmanRoot] = 0;
+    code[kHuffmanRoot] = 0;
+    // Parents are always numbered above their children.
+    for (int n = kHuffmanRoot - 1; n >= 0; --n) {
+        const int p = tree.parent[n];
+        depth[n] = uint8_t(depth[p] + 1);
+        code[n] = depth[p] < kTableBits ? code[p] | uint32_t(tree.branch[n]) << depth[p] : 0;
+    }
+    for (int n = 0; n < kHuffmanRoot; ++n) {
+        const unsigned length = depth[n];
+        const bool leaf = n < kHuffmanLeaves;
+        if (leaf && length <= kTableBits) {
+            for (uint32_t v = code[n]; v <= kTableMask; v += 1u << length)
+                t->single[v] = uint16_t(n | length << 9);
+        } else if (!leaf && length == kTableBits) {
+            t->single[code[n]] = uint16_t(n | length << 9);
+        }
+    }
+    for (uint32_t v = 0; v <= kTableMask; ++v) {
+        const unsigned node = t->single[v] & 511;
+        const unsigned length = t->single[v] >> 9;
+        if (node >= kHuffmanLeaves) {
+            t->multi[v] = node | kTableBits << 20;
+            continue;
+        }
+        uint32_t entry = node | length << 16 | length << 20 | 1u << 24;
+        const unsigned rest = kTableBits - length;
+        if (rest > 0) {
+            const unsigned node2 = t->single[v >> length] & 511;
+            const unsigned length2 = t->single[v >> length] >> 9;
+            if (node2 < kHuffmanLeaves && length2 <= rest)
+                entry = node | node2 << 8 | length << 16 | (length + length2) << 20 | 2u << 24;
+        }
+        t->multi[v] = entry;
+    }
+    std::memcpy(t->children, tree.children, sizeof t->children);
+}
+
+// Data bits run from bit 0 of each byte up to bit 7. Past the source's end
+// the buffer fills with zero bytes that are counted, so that using any of
+// them is noticed as a code running past the end.
+struct DataBits {
+    const uint8_t* next;
+    const uint8_t* end;
+    uint64_t buffer = 0;
+    unsigned count = 0;
+    uint64_t padding = 0;  // zero bytes added past the end
+
+    bool UsedPadding() const { return padding * 8 > count; }
+
+    // Leaves at least 56 bits in the buffer; false once padding was used.
+    bool Refill() {
+        if (end - next >= 8) {
+            uint64_t word;
+            std::memcpy(&word, next, 8);
+            if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+            buffer |= word << count;
+            next += (63 - count) >> 3;
+            count |= 56;
+            return true;
+        }
+        if (UsedPadding()) return false;
+        while (count <= 56) {
+            uint64_t byte = 0;
+            if (next < end)
+                byte = *next++;
+            else
+                ++padding;
+            buffer |= byte << count;
+            count += 8;
+        }
+        return true;
+    }
+    void Consume(unsigned bits) {
+        buffer >>= bits;
+        count -= bits;
+    }
+};
+
+// Walks on bit by bit from an inner node to its leaf.
+bool WalkToLeaf(const DecodeTables& t, unsigned node, DataBits* bits, uint8_t* out) {
+    while (node >= kHuffmanLeaves) {
+        if (bits->count == 0 && !bits->Refill()) return false;
+        node = t.children[node - kHuffmanLeaves][bits->buffer & 1];
+        bits->Consume(1);
+    }
+    *out = uint8_t(node);
+    return true;
+}
+
+struct HuffmanHeader {
+    uint64_t unpackedSize;
+    uint16_t frequencies[256];
+    size_t dataStart;
+};
+
+BlockStatus ReadHeader(const uint8_t* source, size_t sourceLength, bool sizeOnly, HuffmanHeader* h) {
+    HeaderBits bits(source, sourceLength);
+    if (!ReadSizeField(&bits, &h->unpackedSize)) return BlockStatus::kTruncatedHeader;
+    if (sizeOnly) return BlockStatus::kOk;
+    uint64_t packedSize;
+    if (!ReadSizeField(&bits, &packedSize) || !ReadFrequencies(&bits, h->frequencies))
+        return BlockStatus::kTruncatedHeader;
+    h->dataStart = bits.BytesUsed();
+    return BlockStatus::kOk;
+}
+
+}  // namespace
+
+BlockResult DecodeHuffmanBlock(const uint8_t* source, size_t sourceLength, uint8_t* destination,
+                               size_t capacity) {
+    if (!source) return {BlockStatus::kTruncatedHeader};
+    HuffmanHeader header;
+    const BlockStatus status = ReadHeader(source, sourceLength, destination == nullptr, &header);
+    if (status != BlockStatus::kOk) return {status};
+    if (!destination) return {BlockStatus::kOk, header.unpackedSize};
+    if (capacity < header.unpackedSize) return {BlockStatus::kOutputTooSmall};
+
+    HuffmanTree tree;
+    BuildHuffmanTree(header.frequencies, &tree);
+    DecodeTables tables;
+    BuildTables(tree, &tables);
+
+    DataBits bits{source + header.dataStart, source + sourceLength};
+    uint8_t* out = destination;
+    uint8_t* const outEnd = destination + header.unpackedSize;
+    const BlockResult truncated{BlockStatus::kTruncatedBody};
+
+    // Four lookups of up to two symbols each per refill of at least 56 bits.
+    while (outEnd - out >= 8) {
+        if (!bits.Refill()) return truncated;
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t entry = tables.multi[bits.buffer & kTableMask];
+            bits.Consume((entry >> 20) & 15);
+            if ((entry >> 24) == 0) {
+                if (!WalkToLeaf(tables, entry & 511, &bits, out)) return truncated;
+                ++out;
+                break;
+            }
+            out[0] = uint8_t(entry);
+            out[1] = uint8_t(entry >> 8);
+            out += entry >> 24;
+        }
+    }
+    while (out < outEnd) {
+        if (bits.count < kTableBits && !bits.Refill()) return truncated;
+        const uint16_t entry = tables.single[bits.buffer & kTableMask];
+        bits.Consume(entry >> 9);
+        if (!WalkToLeaf(tables, entry & 511, &bits, out)) return truncated;
+        ++out;
+    }
+    if (bits.UsedPadding()) return truncated;
+    return {BlockStatus::kOk, header.unpackedSize};
+}
+
+}  // namespace assets

@@ -1,0 +1,164 @@
+#include "assets/codec_block.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tools/codec_block_writer.h"
+
+namespace {
+
+using assets::BlockStatus;
+using assets::DecodeCodecBlock;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// A block from a hand-written body: the header is filled in around it.
+Bytes Block(uint32_t unpacked, uint8_t escape, const Bytes& body) {
+    Bytes block = {uint8_t(unpacked), uint8_t(unpacked >> 8), uint8_t(unpacked >> 16), uint8_t(unpacked >> 24), 0, 0, 0,
+                   0, escape};
+    const uint32_t packed = uint32_t(9 + body.size());
+    for (int i = 0; i < 4; ++i) block[4 + i] = uint8_t(packed >> (8 * i));
+    block.insert(block.end(), body.begin(), body.end());
+    return block;
+}
+
+Bytes Match(uint8_t escape, uint32_t length, uint32_t distance, int width) {
+    Bytes out;
+    tools::AppendCodecMatch(&out, escape, length, distance, width);
+    return out;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// Decodes into a buffer with guard bytes after the capacity, checking that none changed.
+Bytes Decode(const Bytes& block, size_t slack = 64) {
+    const assets::BlockResult query = DecodeCodecBlock(block.data(), block.size(), nullptr, 0);
+    EXPECT_TRUE(query.ok());
+    Bytes out(query.size + slack, 0xCD);
+    const assets::BlockResult r = DecodeCodecBlock(block.data(), block.size(), out.data(), query.size);
+    EXPECT_TRUE(r.ok()) << assets::DescribeBlockStatus(r.status);
+    EXPECT_EQ(r.size, query.size);
+    for (size_t i = query.size; i < out.size(); ++i) EXPECT_EQ(out[i], 0xCD) << "wrote past the output at " << i;
+    out.resize(query.size);
+    return out;
+}
+
+TEST(CodecBlock, HandMadeBlocksDecodeAsWritten) {
+    const uint8_t e = 0x80;
+    struct Case {
+        const char* what;
+        Bytes block;
+        Bytes expected;
+    };
+    Bytes abc = ToBytes("abc");
+    const Case cases[] = {
+        {"packed size 9 decodes to nothing", Block(0, e, {}), {}},
+        {"literals", Block(3, e, abc), abc},
+        {"doubled escape is the escape byte", Block(3, e, {'x', e, e, 'y'}), {'x', e, 'y'}},
+        {"distance 3 length 10 after abc", Block(13, e, Concat({abc, Match(e, 10, 3, 1)})), ToBytes("abcabcabcabca")},
+        {"distance 1 length 8195", Block(8196, e, Concat({{'z'}, Match(e, 8195, 1, 1)})), Bytes(8196, 'z')},
+        // c = 0: length 4, one distance byte; c = 1: two distance bytes.
+        {"distance 256 in one byte", Block(260, e, Concat({Bytes(255, 7), {9, e, 0x00, 0xFF}})),
+         Concat({Bytes(255, 7), {9, 7, 7, 7, 7}})},
+        {"distance 256 in a wider field", Block(260, e, Concat({Bytes(255, 7), {9, e, 0x01, 0xFF, 0x00}})),
+         Concat({Bytes(255, 7), {9, 7, 7, 7, 7}})},
+        // c = 0x80 (length 20, one distance byte) lies one above the escape 0x80: code byte 0x81.
+        {"code byte above the escape", Block(24, e, Concat({ToBytes("abcd"), {e, 0x81, 3}})),
+         ToBytes("abcdabcdabcdabcdabcdabcd")},
+        // code byte 0x08 lies below the escape: c = 8, length 5, distance 1.
+        {"code byte below the escape", Block(6, e, {'q', e, 0x08, 0x00}), Bytes(6, 'q')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Decode(c.block), c.expected) << c.what;
+}
+
+TEST(CodecBlock, SizeQueryNeedsOnlyTheHeaderAndAgreesWithTheDecode) {
+    const Bytes block = Block(13, 0x80, Concat({ToBytes("abc"), Match(0x80, 10, 3, 1)}));
+    const assets::BlockResult query = DecodeCodecBlock(block.data(), block.size(), nullptr, 0);
+    ASSERT_TRUE(query.ok());
+    EXPECT_EQ(query.size, 13u);
+    EXPECT_EQ(Decode(block).size(), 13u);
+}
+
+TEST(CodecBlock, DamagedBlocksAreRefused) {
+    const uint8_t e = 0x80;
+    struct Case {
+        const char* what;
+        Bytes block;
+        size_t capacity;
+        BlockStatus expected;
+    };
+    Bytes cutHeader = Block(0, e, {});
+    cutHeader.resize(8);
+    Bytes packedBelowHeader = Block(0, e, {});
+    packedBelowHeader[4] = 8;
+    Bytes packedPastSource = Block(3, e, ToBytes("abc"));
+    packedPastSource[4] = 20;
+    const Case cases[] = {
+        {"header cut off", cutHeader, 0, BlockStatus::kTruncatedHeader},
+        {"packed size below the header", packedBelowHeader, 0, BlockStatus::kBadHeader},
+        {"packed size past the source", packedPastSource, 3, BlockStatus::kTruncatedBody},
+        {"capacity below the unpacked size", Block(3, e, ToBytes("abc")), 2, BlockStatus::kOutputTooSmall},
+        {"match before the output's start", Block(6, e, Concat({ToBytes("ab"), Match(e, 4, 3, 1)})), 6,
+         BlockStatus::kBadMatch},
+        {"match past the unpacked size", Block(6, e, Concat({ToBytes("ab"), Match(e, 5, 2, 1)})), 100,
+         BlockStatus::kBadMatch},
+        {"distance width 3", Block(8, e, {'a', 'b', 'c', 'd', e, 0x03, 0, 0, 0, 0}), 8, BlockStatus::kBadToken},
+        {"escape as the last byte", Block(2, e, {'a', e}), 2, BlockStatus::kTruncatedBody},
+        {"length byte missing", Block(40, e, {'a', e, 0x04}), 40, BlockStatus::kTruncatedBody},
+        {"distance bytes missing", Block(40, e, {'a', e, 0x01, 0}), 40, BlockStatus::kTruncatedBody},
+        {"literals past the unpacked size", Block(2, e, ToBytes("abc")), 100, BlockStatus::kSizeMismatch},
+        {"body ends before the unpacked size", Block(5, e, ToBytes("abc")), 5, BlockStatus::kSizeMismatch},
+    };
+    for (const Case& c : cases) {
+        Bytes out(c.capacity + 1);
+        EXPECT_EQ(DecodeCodecBlock(c.block.data(), c.block.size(), out.data(), c.capacity).status, c.expected)
+            << c.what;
+    }
+}
+
+Bytes SampleText(size_t size) {
+    static const char* words[] = {"puzzle ", "piece ", "board ", "stage ", "bomb ", "cursor ", "ぴたぴた ", "\n"};
+    std::mt19937 rng(7);
+    std::string text;
+    while (text.size() < size) text += words[rng() % 8];
+    text.resize(size);
+    return ToBytes(text);
+}
+
+TEST(CodecBlock, EncoderRoundTrips) {
+    std::mt19937 rng(1);
+    Bytes noise(70000);
+    for (uint8_t& b : noise) b = uint8_t(rng());
+    Bytes everyValue(256 * 40);
+    for (size_t i = 0; i < everyValue.size(); ++i) everyValue[i] = uint8_t(i * 7);
+    Bytes shortPeriods;
+    for (int period = 1; period < 20; ++period)
+        for (int i = 0; i < 300; ++i) shortPeriods.push_back(uint8_t('a' + i % period));
+    Bytes farRepeat = noise;
+    farRepeat.insert(farRepeat.end(), noise.begin(), noise.begin() + 5000);  // a match 70,000 bytes back
+    const Bytes inputs[] = {{}, {42}, SampleText(100), SampleText(200000), noise, Bytes(100000, 0), everyValue,
+                            shortPeriods, farRepeat};
+    for (const Bytes& input : inputs) {
+        const Bytes block = tools::EncodeCodecBlock(input.data(), input.size());
+        EXPECT_EQ(Decode(block, 0), input) << "size " << input.size();
+        EXPECT_EQ(Decode(block, 64), input) << "size " << input.size();
+    }
+    const Bytes text = SampleText(200000);
+    EXPECT_LT(tools::EncodeCodecBlock(text.data(), text.size()).size(), text.size() / 4) << "text should pack";
+}
+
+TEST(CodecBlock, EscapeIsALeastFrequentByte) {
+    Bytes input;
+    for (int v = 0; v < 256; ++v) input.insert(input.end(), v == 0x37 ? 1 : 3, uint8_t(v));
+    EXPECT_EQ(tools::EncodeCodecBlock(input.data(), input.size())[8], 0x37);
+}
+
+}  // namespace
