@@ -6,7 +6,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -19,6 +18,7 @@
 #include "ranking/default_ranking.h"
 #include "ranking/ranking_format.h"
 #include "ranking/ranking_table.h"
+#include "run_command.h"
 #include "scratch_ranking.h"
 
 namespace fs = std::filesystem;
@@ -88,28 +88,15 @@ const bool kRanAsChild = [] {
 
 // ---- the parent side --------------------------------------------------------
 
-struct ChildRun {
-    bool exitedNormally = false;
-    std::string output;  // stdout and stderr together
-};
-
 std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
 
-ChildRun RunChild(const std::string& job, const fs::path& dir, const std::string& wrapper = "") {
-    const std::string command = "PITAPITA_RANKING_CHILD=" + job + " PITAPITA_RANKING_DIR='" + dir.string() + "' " +
-                                wrapper + " '" + SelfPath() + "' 2>&1";
-    ChildRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.exitedNormally = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
+// The child's stdout and stderr together.
+CommandRun RunChild(const std::string& job, const fs::path& dir, const std::string& wrapper = "") {
+    return RunCommand("PITAPITA_RANKING_CHILD=" + job + " PITAPITA_RANKING_DIR='" + dir.string() + "' " + wrapper +
+                      " '" + SelfPath() + "' 2>&1");
 }
 
-bool Has(const ChildRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
+bool Has(const CommandRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
 
 class RankingFileTest : public testing::Test {
 protected:
@@ -241,17 +228,17 @@ TEST_F(RankingFileTest, AScoreKeptInMemoryIsSavedWithTheNextOneOnceTheFolderIsBa
 }
 
 TEST_F(RankingFileTest, AReadOnlyFolderKeepsTheOldFileAndTheScoreInMemory) {
-    const ChildRun run = RunChild("readonly", dir_);
+    const CommandRun run = RunChild("readonly", dir_);
     if (Has(run, "skip:")) GTEST_SKIP() << run.output;
-    ASSERT_TRUE(run.exitedNormally && Has(run, "done")) << run.output;
+    ASSERT_TRUE(run.succeeded && Has(run, "done")) << run.output;
     EXPECT_TRUE(Has(run, "old=1\n") && Has(run, "untouched=1\n") && Has(run, "kept=1\n")) << run.output;
     EXPECT_TRUE(Has(run, "Read-only file system")) << run.output;
 }
 
 TEST_F(RankingFileTest, AFullDiskKeepsTheOldFileAndTheScoreInMemory) {
-    const ChildRun run = RunChild("fulldisk", dir_);
+    const CommandRun run = RunChild("fulldisk", dir_);
     if (Has(run, "skip:")) GTEST_SKIP() << run.output;
-    ASSERT_TRUE(run.exitedNormally && Has(run, "done")) << run.output;
+    ASSERT_TRUE(run.succeeded && Has(run, "done")) << run.output;
     EXPECT_TRUE(Has(run, "old=1\n") && Has(run, "untouched=1\n") && Has(run, "kept=1\n") &&
                 Has(run, "leftover=0\n"))
         << run.output;
@@ -281,8 +268,8 @@ class InjectedErrorTest : public RankingFileTest, public testing::WithParamInter
 TEST_P(InjectedErrorTest, TheOldFileStaysAndTheScoreIsKept) {
     if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here";
     WriteAll(file_, FormatRanking(DefaultRanking()));
-    const ChildRun run = RunChild("register", dir_, Strace(dir_, GetParam().inject));
-    ASSERT_TRUE(run.exitedNormally && Has(run, "done")) << run.output;
+    const CommandRun run = RunChild("register", dir_, Strace(dir_, GetParam().inject));
+    ASSERT_TRUE(run.succeeded && Has(run, "done")) << run.output;
     EXPECT_TRUE(Has(run, "untouched=1\n") && Has(run, "kept=1\n") && Has(run, "leftover=0\n")) << run.output;
     EXPECT_TRUE(Has(run, GetParam().logged)) << run.output;
     EXPECT_EQ(ReadAll(file_), FormatRanking(DefaultRanking()));
@@ -313,11 +300,11 @@ TEST_F(RankingFileTest, AKillAtAnyStepOfASaveLeavesTheOldOrTheNewFile) {
         for (int n = 1;; ++n) {
             ASSERT_LT(n, 20) << call << " never let the save finish";
             WriteAll(file_, oldText);
-            const ChildRun run = RunChild("register", dir_,
+            const CommandRun run = RunChild("register", dir_,
                                           Strace(dir_, std::string(call) + ":signal=KILL:when=" + std::to_string(n)));
             const std::string now = ReadAll(file_);
             ASSERT_TRUE(now == oldText || now == newText) << call << " #" << n << " left:\n" << now;
-            if (run.exitedNormally && Has(run, "done")) break;
+            if (run.succeeded && Has(run, "done")) break;
             ++kills;
             (now == oldText ? oldSeen : newSeen)++;
         }
