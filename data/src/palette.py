@@ -14,6 +14,3 @@ CHEEK = "#FF7FA8"
 WHITE = "#FFFFFF"
 CREAM = "#FFF8EC"
 CREAM_DEEP = "#F3E2C8"
-BROWN = "#66290E"      # the title colour the game draws its logo in
-CORAL = "#FF8A80"
-SKY = "#6AA6EE"

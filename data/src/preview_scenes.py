@@ -2,7 +2,6 @@
 """Composes every screen the way the game draws it (the same positions, scales and draw
 order, with the same faces the font files are made from) so the pictures can be checked
 for layout and readability. Usage: preview_scenes.py OUT_DIR"""
-import math
 import os
 import sys
 

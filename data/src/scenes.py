@@ -3,10 +3,11 @@ import math
 import random
 
 import numpy as np
+from PIL import Image, ImageChops, ImageDraw
 
-from gfx import Canvas, star_points, rgb, mix
-from palette import BLOCKS, INK, WHITE, CREAM, CREAM_DEEP
-from sprites import block_tile, face, bomb
+from gfx import Canvas, star_points, mix
+from palette import BLOCKS, WHITE, CREAM
+from sprites import block_tile, face, rounded_star
 
 W, H = 1920, 1080
 BOLD_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -23,7 +24,6 @@ def sparkle(c, x, y, r, colour=WHITE, opacity=0.8):
 
 def mini_block(c, cx, cy, size, colour, angle=0.0, opacity=1.0):
     """A block drawn on its own small canvas, scaled and rotated, pasted at (cx, cy)."""
-    from PIL import Image
     light, base, deep = BLOCKS[colour]
     t = Canvas(90, 90, ss=4)
     block_tile(t, 0, light, base, deep)
@@ -56,14 +56,12 @@ def polka(c, spacing, radius, colour, opacity, x0=0, y0=0, x1=W, y1=H, offset=Tr
             x += spacing
         y += spacing * (0.5 if offset else 1)
         row += 1
-    from PIL import ImageChops
     m = ImageChops.multiply(m, c.rrect(x0, y0, x1, y1, 0))
     c.paint(m, colour, opacity)
 
 
 def box_wallpaper(c, pitch, size, radius, line, angle):
     """A mask of rounded-square outlines on a grid, rotated by angle degrees."""
-    from PIL import Image, ImageDraw
     big = int(max(c.W, c.H) * 1.5)
     m = Image.new("L", (big, big), 0)
     d = ImageDraw.Draw(m)
@@ -141,7 +139,6 @@ def heart(c, x, y, size, colour, angle=0.0):
     m.paste(255, mask=c.ellipse(x - r * 0.9, y - r * 0.5, r))
     m.paste(255, mask=c.ellipse(x + r * 0.9, y - r * 0.5, r))
     m.paste(255, mask=c.polygon([(x - r * 1.82, y - r * 0.25), (x + r * 1.82, y - r * 0.25), (x, y + r * 2.0)]))
-    from PIL import Image
     m = m.rotate(angle, resample=Image.BICUBIC, center=(x * c.ss, y * c.ss))
     c.shadow(m, dy=3, blur=3, opacity=0.25)
     c.paint(c.grow(m, 3), mix(colour, "#5A3446", 0.35))
@@ -262,9 +259,7 @@ def make_clear(path):
     for i, (x, col, ang) in enumerate(((700, 1, -8), (840, 2, 6), (980, 3, -4), (1120, 4, 8), (1260, 5, -6))):
         mini_block(c, x, 930 - (i % 2) * 30, 120, col, ang)
     # a big star in the middle
-    from sprites import rounded_star
     st = rounded_star(c, 960, 520, 150, 72, 10)
-    from PIL import Image
     stm = Image.fromarray((st * 255).astype(np.uint8), "L")
     c.shadow(stm, dy=8, blur=10, opacity=0.3)
     c.paint(c.grow(stm, 10), "#E0A21A")

@@ -5,8 +5,8 @@ import random
 import numpy as np
 from PIL import Image
 
-from gfx import Canvas, star_points, rgb, mix
-from palette import BLOCKS, INK, CHEEK, WHITE, CREAM, CREAM_DEEP, CORAL
+from gfx import Canvas, star_points, mix
+from palette import BLOCKS, INK, CHEEK, WHITE, CREAM, CREAM_DEEP
 
 
 def face(c, cx, cy, scale=1.0, ink=INK, blush=True, happy=False):
@@ -71,7 +71,6 @@ def make_star(path, size=256):
     k = size / 256.0
     cx, cy = 128 * k, 134 * k
     outer = rounded_star(c, cx, cy, 120 * k, 60 * k, 9 * k)
-    from PIL import Image
     om = Image.fromarray((outer * 255).astype(np.uint8), "L")
     c.shadow(om, dy=5 * k, blur=5 * k, opacity=0.3)
     c.paint(outer, "#E0A21A")
@@ -220,7 +219,6 @@ def make_timer(path, size=1200, dial_dx=7 / 0.27, dial_dy=-1 / 0.27):
     """An alarm-clock face. The game draws it at 27 % around (255, 655) and sweeps the gauge
     around (262, 654), so the dial centre is moved to sit under the gauge."""
     c = Canvas(size, size, ss=2)
-    k = 1.0
     cx, cy = size / 2 + dial_dx, size / 2 + dial_dy
     R = 480
     ol = "#6B4A5E"

@@ -7,8 +7,10 @@ folded back over its start so that the loop is seamless.
 import math
 import re
 
+import wave
+
 import numpy as np
-from scipy.signal import fftconvolve
+from scipy.signal import butter, fftconvolve, lfilter
 
 SR = 44100
 NOTE_NAMES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
@@ -218,18 +220,15 @@ def _noise(n, seed):
 
 def _highpass(x, amount):
     """One-pole high pass; amount 0..1 (closer to 1 keeps less low end)."""
-    from scipy.signal import lfilter
     return lfilter([1 - amount, -(1 - amount)], [1, -amount], x)
 
 
 def _lowpass(x, cutoff):
-    from scipy.signal import butter, lfilter
     b, a = butter(2, cutoff / (SR / 2))
     return lfilter(b, a, x)
 
 
 def _bandpass(x, lo, hi):
-    from scipy.signal import butter, lfilter
     b, a = butter(2, [lo / (SR / 2), hi / (SR / 2)], btype="band")
     return lfilter(b, a, x)
 
@@ -402,7 +401,6 @@ def soft_limit(x, peak):
 
 
 def write_wav(path, stereo):
-    import wave
     data = np.clip(stereo.T, -1, 1)
     pcm = (data * 32767).astype("<i2")
     with wave.open(path, "wb") as w:
