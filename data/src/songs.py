@@ -49,6 +49,10 @@ def comp(chords, style, low=60, high=74):
             seq = v + v[-2:0:-1]
             for i in range(int(length // 2)):
                 out.append((start + 2 * i, 3, seq[i % len(seq)]))
+        elif style == "arp16":                     # quick sparkle, up through the chord
+            seq = v[:3] + [v[0] + 12]
+            for i in range(int(length)):
+                out.append((start + i, 1, seq[i % len(seq)] + 12))
         elif style == "block":
             for m in v:
                 out.append((start, length, m))
@@ -109,6 +113,7 @@ def title():
                 humanize=0.1, seed=off + 1)
         if off == 256:
             m.notes(comp(ch, "block", 55, 70), "pad", off, vel=0.9, pan=0.0, send=0.4)
+            m.notes(comp(ch, "arp", 72, 86), "glock", off, vel=0.22, pan=-0.4, send=0.35)
         drums = {"k": "X...x...X...x...", "c": "....X.......X...", "h": "x.-.x.-.x.-.x.-."}
         if off == 0:
             drums = {"k": "X.......X.......", "h": "x.-.x.-.x.-.x.-.", "c": "............X..."}
@@ -154,6 +159,8 @@ def game_main():
             m.notes(cm, "glock", off, vel=0.45, pan=0.4, send=0.3)
         if bars is GAME_B:
             m.notes(mel, "glock", off, transpose=12, vel=0.35, pan=0.4, send=0.3)
+        if full:
+            m.notes(comp(ch, "arp16", 67, 79), "glock", off, vel=0.12, pan=-0.45, send=0.35)
         m.notes(bass_line(ch, "octaves"), "bass", off, vel=0.8, legato=0.7, send=0.03)
         m.notes(comp(ch, "offbeat", 62, 74), "piano", off, vel=0.36, pan=-0.35, send=0.12,
                 humanize=0.1, seed=off + 5)
@@ -189,6 +196,7 @@ def result():
         m.notes(mel, "flute", off, vel=0.85, pan=0.05, send=0.3, humanize=0.05, seed=off)
         if off:
             m.notes(mel, "glock", off, transpose=12, vel=0.3, pan=0.4, send=0.35)
+            m.notes(comp(ch, "block", 53, 67), "pad", off, vel=0.6, send=0.45)
         m.notes(bass_line(ch, "walk"), "bass", off, vel=0.8, legato=0.85, send=0.05)
         m.notes(comp(ch, "charleston", 57, 70), "epiano", off, vel=0.5, pan=-0.3, send=0.25,
                 humanize=0.1, seed=off + 2)
