@@ -354,6 +354,7 @@ bool ArchiveFileSystem::ListArchiveDirectory(const ResourceArchive& archive, con
         }
         record.createTime = LocalTimeOfFileTime(item.entry.createTime);
         record.writeTime = LocalTimeOfFileTime(item.entry.writeTime);
+        record.fromArchive = true;
         records->push_back(record);
     }
     for (const char* dots : {".", ".."}) {
@@ -362,6 +363,7 @@ bool ArchiveFileSystem::ListArchiveDirectory(const ResourceArchive& archive, con
         FindRecord record;
         record.name = dots;
         record.directory = true;
+        record.fromArchive = true;
         records->push_back(record);
     }
     return true;

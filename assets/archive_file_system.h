@@ -33,6 +33,7 @@ struct FindRecord {
     uint64_t packedSize = 0;  // the stored run in an archive; the size for a loose file
     std::tm createTime{};     // local calendar time
     std::tm writeTime{};
+    bool fromArchive = false;  // false: a loose folder was listed
 };
 
 class ArchiveFileSystem final {

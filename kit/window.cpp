@@ -10,6 +10,7 @@
 
 #include "kit/backscreen.h"
 #include "kit/clock.h"
+#include "kit/files.h"
 #include "kit/input.h"
 #include "kit/kit.h"
 #include "kit/log.h"
@@ -190,6 +191,7 @@ int KitInit() {
         return -1;
     }
     kit::state.started = true;
+    kit::InstallArchiveFileLayer();
     kit::ResetDrawState();
     ClearScreen(nullptr);
     kit::OpenInput();
@@ -199,6 +201,7 @@ int KitInit() {
 
 int KitShutdown() {
     if (!kit::state.started) return 0;
+    kit::CloseUnusedArchives();
     kit::StopSoundOutput();
     kit::CloseInput();
     if (kit::state.window) {

@@ -1,0 +1,62 @@
+#include "tools/command_args.h"
+
+#include "assets/archive_format.h"
+
+namespace tools {
+
+bool ParseCommandArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+                      size_t minPositional, size_t maxPositional, const char* command, ParsedArgs* parsed,
+                      std::ostream& err) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            parsed->help = true;
+            return true;
+        }
+        if (arg.size() > 1 && arg[0] == '-') {
+            const OptionSpec* spec = nullptr;
+            for (const OptionSpec& s : specs)
+                if (arg == s.name) spec = &s;
+            if (!spec) {
+                err << "pitapita-assets " << command << ": unknown option " << arg << " (try --help)\n";
+                return false;
+            }
+            if (spec->takesValue) {
+                if (i + 1 >= args.size()) {
+                    err << "pitapita-assets " << command << ": " << arg << " needs a value\n";
+                    return false;
+                }
+                parsed->options[arg] = args[++i];
+            } else {
+                parsed->options[arg] = "";
+            }
+            continue;
+        }
+        parsed->positional.push_back(arg);
+    }
+    if (parsed->positional.size() < minPositional || parsed->positional.size() > maxPositional) {
+        err << "pitapita-assets " << command << ": wrong number of arguments (try --help)\n";
+        return false;
+    }
+    return true;
+}
+
+const std::vector<OptionSpec>& ArchiveKeyOptions() {
+    static const std::vector<OptionSpec> options{{"--key", true}, {"--default-key", true}};
+    return options;
+}
+
+const char* const kArchiveKeyHelp =
+    "  --key KEY            the archive's key (default: the key this build was made with)\n"
+    "  --default-key TEXT   the text that fills short keys (default: this build's)\n";
+
+std::string KeyTextOf(const ParsedArgs& args) {
+    // Cut like the game cuts the key it is given.
+    return args.Get("--key", PITAPITA_ARCHIVE_KEY).substr(0, assets::kMaxSetKeyTextBytes);
+}
+
+std::string DefaultKeyTextOf(const ParsedArgs& args) {
+    return args.Get("--default-key", PITAPITA_ARCHIVE_DEFAULT_KEY_TEXT);
+}
+
+}  // namespace tools
