@@ -48,9 +48,9 @@ FrameLoopResult RunGame(double nextFrameTime, const std::function<AbstractScene*
     FrameLoopResult result;
     // Never destroyed: at the end the kit-wide releases free the current
     // scene's handles. Kept reachable so leak checkers do not flag it.
-    static std::vector<SceneManager*> managers;
+    static auto* managers = new std::vector<SceneManager*>;
     auto* manager = new SceneManager(makeFirstScene());
-    managers.push_back(manager);
+    managers->push_back(manager);
     if (manager->current && PumpEvents() == 0) {
         for (long frame = 0;; ++frame) {
             if (hooks.beforeUpdate) hooks.beforeUpdate(frame);
