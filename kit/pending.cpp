@@ -12,9 +12,3 @@ int DrawFontTextF(int, int, unsigned int, int, const char*, ...) { return -1; }
 int MeasureFontTextF(int, const char*, ...) { return -1; }
 int ReleaseFont(int) { return -1; }
 int ReleaseAllFonts() { return 0; }
-
-// ---- default font (sound and text) ----
-int SetDefaultFontType(int) { return 0; }
-int SetDefaultFontSize(int) { return 0; }
-int DrawDefaultText(int, int, const char*, unsigned int, unsigned int) { return 0; }
-int DrawDefaultTextF(int, int, unsigned int, const char*, ...) { return 0; }

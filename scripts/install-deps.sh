@@ -6,8 +6,8 @@ PACKAGES="build-essential cmake pkg-config
   libsdl2-dev libpng-dev zlib1g-dev libmpg123-dev libsoxr-dev libfreetype-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
   clang libclang-rt-14-dev
-  fonts-ipafont-gothic fonts-motoya-l-maruberi
-  strace xvfb xauth"
+  fonts-ipafont-gothic fonts-dejavu-core fonts-motoya-l-maruberi
+  lame strace xvfb xauth"
 [ -n "$EXTRA_PACKAGES" ] && PACKAGES="$PACKAGES $EXTRA_PACKAGES"
 
 missing=""
