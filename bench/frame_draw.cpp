@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "kit/backscreen.h"
 #include "kit/image_store.h"
 #include "kit/kit.h"
+#include "kit/row_bands.h"
 
 namespace {
 
@@ -45,12 +47,58 @@ int MakeBackground() {
                                                 kit::kScreenWidth * 4));
 }
 
+double Ms(clockid_t clock) {
+    timespec t;
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
 }
 
 }  // namespace
+
+struct Figures {
+    std::vector<double> wall, cpu, background, rects, tiles, transformed;
+};
+
+// One frame's drawing; wall time per part, and the CPU time of every thread
+// (the drawing may share rows with a helper thread).
+void DrawFrame(int f, int background, const int* tiles, const int* sprites, Figures* out) {
+    ClearScreen(nullptr);
+    double cpu0 = Ms(CLOCK_PROCESS_CPUTIME_ID), t0 = Ms(CLOCK_MONOTONIC);
+    DrawImage(0, 0, background, 1);
+    double t1 = Ms(CLOCK_MONOTONIC);
+    DrawRect(0, 803, 1920, 1080, 0x00FFFF, 1);
+    DrawRect(0, 0, 524, 1080, 0x00FFFF, 1);
+    SetBlendMode(1, 100);
+    DrawRect(615, 240, 1365, 350, 0xFFFFFF, 1);
+    SetBlendMode(0, 0);
+    DrawRect(990, 180, 1350, 540, 0x000000, 0);
+    double t2 = Ms(CLOCK_MONOTONIC);
+    for (int i = 0; i < 40; ++i) DrawImage(560 + (i % 12) * 110, 120 + (i / 12) * 150 + (f % 7), tiles[i % 5], 1);
+    double t3 = Ms(CLOCK_MONOTONIC);
+    for (int i = 0; i < 10; ++i)
+        DrawImageTransformed(700 + i * 110, 850 + (i % 3) * 40, 0.9 + 0.05 * i, 0.3 * i + f * 0.01, sprites[i], 1);
+    double t4 = Ms(CLOCK_MONOTONIC);
+    out->cpu.push_back(Ms(CLOCK_PROCESS_CPUTIME_ID) - cpu0);
+    out->wall.push_back(t4 - t0);
+    out->background.push_back(t1 - t0);
+    out->rects.push_back(t2 - t1);
+    out->tiles.push_back(t3 - t2);
+    out->transformed.push_back(t4 - t3);
+}
+
+void Report(const char* title, const Figures& f) {
+    std::printf("  %s\n", title);
+    std::printf("    wall time: median %.3f ms  p99 %.3f ms  worst %.3f ms   (CPU, all threads: median %.3f ms)\n",
+                Percentile(f.wall, 0.5), Percentile(f.wall, 0.99), Percentile(f.wall, 1.0), Percentile(f.cpu, 0.5));
+    std::printf("    parts, median: background %.3f, rects %.3f, tiles %.3f, transformed %.3f ms\n",
+                Percentile(f.background, 0.5), Percentile(f.rects, 0.5), Percentile(f.tiles, 0.5),
+                Percentile(f.transformed, 0.5));
+}
 
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
@@ -59,30 +107,15 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) tiles[i] = MakeRoundedPicture(90, 0x3060C0 + i * 0x201000, i + 1);
     for (int i = 0; i < 10; ++i) sprites[i] = MakeRoundedPicture(128, 0xC08040 + i * 0x000810, i + 3);
 
-    std::vector<double> drawMs, clearMs;
-    for (int f = 0; f < frames; ++f) {
-        auto t0 = std::chrono::steady_clock::now();
-        ClearScreen(nullptr);
-        auto t1 = std::chrono::steady_clock::now();
-        DrawImage(0, 0, background, 1);
-        DrawRect(0, 803, 1920, 1080, 0x00FFFF, 1);
-        DrawRect(0, 0, 524, 1080, 0x00FFFF, 1);
-        SetBlendMode(1, 100);
-        DrawRect(615, 240, 1365, 350, 0xFFFFFF, 1);
-        SetBlendMode(0, 0);
-        DrawRect(990, 180, 1350, 540, 0x000000, 0);
-        for (int i = 0; i < 40; ++i) DrawImage(560 + (i % 12) * 110, 120 + (i / 12) * 150 + (f % 7), tiles[i % 5], 1);
-        for (int i = 0; i < 10; ++i)
-            DrawImageTransformed(700 + i * 110, 850 + (i % 3) * 40, 0.9 + 0.05 * i, 0.3 * i + f * 0.01, sprites[i], 1);
-        auto t2 = std::chrono::steady_clock::now();
-        clearMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        drawMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
-    }
-    std::printf("frame_draw: %d frames at %dx%d (background, 40 tiles 90x90, 10 scaled+rotated 128x128, 4 rects)\n",
+    std::printf("frame_draw: %d frames at %dx%d (background, 4 rects, 40 tiles 90x90, 10 scaled+rotated 128x128)\n",
                 frames, kit::kScreenWidth, kit::kScreenHeight);
-    std::printf("  draw:  median %.3f ms  p99 %.3f ms  worst %.3f ms\n", Percentile(drawMs, 0.5),
-                Percentile(drawMs, 0.99), Percentile(drawMs, 1.0));
-    std::printf("  clear: median %.3f ms (ClearScreen, which the frame loop adds before drawing)\n",
-                Percentile(clearMs, 0.5));
+    // The two ways alternate frame by frame so that other load on the machine hits both alike.
+    Figures shared, alone;
+    for (int f = 0; f < 2 * frames; ++f) {
+        kit::SetRowBandHelper(f % 2 == 0);
+        DrawFrame(f / 2, background, tiles, sprites, f % 2 == 0 ? &shared : &alone);
+    }
+    Report("rows shared with a helper thread (the default):", shared);
+    Report("one thread:", alone);
     return 0;
 }

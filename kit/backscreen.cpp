@@ -15,6 +15,7 @@ std::vector<uint32_t>& Screen() {
 }
 
 DrawState drawState;
+bool clearPending = false;
 
 inline uint32_t Mix(uint32_t dst, uint32_t src, uint32_t alpha) {
     // alpha 0..255; rounding division by 255 per channel.
@@ -28,7 +29,18 @@ inline uint32_t Mix(uint32_t dst, uint32_t src, uint32_t alpha) {
 
 }  // namespace
 
-uint32_t* BackScreenPixels() { return Screen().data(); }
+uint32_t* BackScreenPixels() {
+    if (clearPending) {
+        std::memset(Screen().data(), 0, sizeof(uint32_t) * kScreenWidth * kScreenHeight);
+        clearPending = false;
+    }
+    return Screen().data();
+}
+
+uint32_t* BackScreenPixelsToOverwrite() {
+    clearPending = false;
+    return Screen().data();
+}
 
 const DrawState& CurrentDrawState() { return drawState; }
 void ResetDrawState() { drawState = DrawState{}; }
@@ -76,11 +88,13 @@ int SetDrawBrightness(int r, int g, int b) {
 }
 
 int ClearScreen(const KitRect* rect) {
-    uint32_t* screen = kit::BackScreenPixels();
     if (!rect) {
-        std::memset(screen, 0, sizeof(uint32_t) * kit::kScreenWidth * kit::kScreenHeight);
+        // Every frame starts with this, and most then cover the screen with a
+        // picture: the clear waits until something else needs the pixels.
+        kit::clearPending = true;
         return 0;
     }
+    uint32_t* screen = kit::BackScreenPixels();
     int x0 = std::max(rect->left, 0), y0 = std::max(rect->top, 0);
     int x1 = std::min(rect->right, kit::kScreenWidth), y1 = std::min(rect->bottom, kit::kScreenHeight);
     for (int y = y0; y < y1; ++y)

@@ -10,7 +10,12 @@ namespace kit {
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 
+// The pixels, for reading or writing. A whole-screen ClearScreen is only
+// noted, and carried out here, on first access after it.
 uint32_t* BackScreenPixels();
+// For a drawing that will replace every pixel without reading any: a pending
+// clear is dropped instead of carried out.
+uint32_t* BackScreenPixelsToOverwrite();
 
 struct DrawState {
     int blendMode = 0;     // 0 opaque, 1 alpha

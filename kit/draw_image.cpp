@@ -4,6 +4,7 @@
 
 #include "kit/image_store.h"
 #include "kit/kit.h"
+#include "kit/row_bands.h"
 #include "kit/span_blend.h"
 
 int DrawImage(int x, int y, int handle, int transFlag) {
@@ -14,28 +15,36 @@ int DrawImage(int x, int y, int handle, int transFlag) {
     int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(int64_t{x} + image->width, kit::kScreenWidth);
     int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(int64_t{y} + image->height, kit::kScreenHeight);
     if (x0 >= x1 || y0 >= y1) return 0;
-    uint32_t* screen = kit::BackScreenPixels();
-    for (int64_t sy = y0; sy < y1; ++sy) {
-        int row = static_cast<int>(sy - y);
-        uint32_t* dst = screen + sy * kit::kScreenWidth;
-        // Source pixel of screen column c is row start + (c - x).
-        const uint32_t* colour = image->colour.data() + static_cast<size_t>(row) * image->width;
-        if (!transFlag) {
-            kit::PutSolidSpan(dst + x0, colour + (x0 - x), static_cast<int>(x1 - x0), paint);
-            continue;
-        }
-        const uint32_t* premul = image->premul.data() + static_cast<size_t>(row) * image->width;
-        for (uint32_t r = image->rowRuns[row]; r < image->rowRuns[row + 1]; ++r) {
-            const kit::AlphaRun& run = image->runs[r];
-            int64_t a = std::max<int64_t>(int64_t{run.start} + x, x0), b = std::min<int64_t>(int64_t{run.end} + x, x1);
-            if (a >= b || run.kind == kit::AlphaRun::Clear) continue;
-            int n = static_cast<int>(b - a);
-            if (run.kind == kit::AlphaRun::Solid) {
-                kit::PutSolidSpan(dst + a, colour + (a - x), n, paint);
-            } else {
-                kit::PutPremulSpan(dst + a, premul + (a - x), n, paint);
+    // A picture that covers the screen with opaque pixels makes clearing it first pointless.
+    bool overwritesAll = x <= 0 && y <= 0 && int64_t{x} + image->width >= kit::kScreenWidth &&
+                         int64_t{y} + image->height >= kit::kScreenHeight && paint.opacity == 255 &&
+                         (!transFlag || image->opaque);
+    uint32_t* screen = overwritesAll ? kit::BackScreenPixelsToOverwrite() : kit::BackScreenPixels();
+    auto rows = [&](int from, int to) {
+        for (int sy = from; sy < to; ++sy) {
+            int row = static_cast<int>(sy - y);
+            uint32_t* dst = screen + static_cast<size_t>(sy) * kit::kScreenWidth;
+            // Source pixel of screen column c is row start + (c - x).
+            const uint32_t* colour = image->ColourRow(row);
+            if (!transFlag) {
+                kit::PutSolidSpan(dst + x0, colour + (x0 - x), static_cast<int>(x1 - x0), paint);
+                continue;
+            }
+            const uint32_t* premul = image->PremulRow(row);
+            for (uint32_t r = image->rowRuns[row]; r < image->rowRuns[row + 1]; ++r) {
+                const kit::AlphaRun& run = image->runs[r];
+                int64_t a = std::max<int64_t>(int64_t{run.start} + x, x0);
+                int64_t b = std::min<int64_t>(int64_t{run.end} + x, x1);
+                if (a >= b || run.kind == kit::AlphaRun::Clear) continue;
+                int n = static_cast<int>(b - a);
+                if (run.kind == kit::AlphaRun::Solid) {
+                    kit::PutSolidSpan(dst + a, colour + (a - x), n, paint);
+                } else {
+                    kit::PutPremulSpan(dst + a, premul + (a - x), n, paint);
+                }
             }
         }
-    }
+    };
+    kit::ForRowBands(static_cast<int>(y0), static_cast<int>(y1), (x1 - x0) * (y1 - y0), rows);
     return 0;
 }

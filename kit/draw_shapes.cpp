@@ -9,6 +9,8 @@
 #include "kit/backscreen.h"
 #include "kit/kit.h"
 #include "kit/pixel_math.h"
+#include "kit/row_bands.h"
+#include "kit/span_blend.h"
 #include "kit/span_clip.h"
 
 namespace kit {
@@ -33,11 +35,7 @@ void FillRow(int y, int64_t x0, int64_t x1, const Pen& pen) {
     x1 = std::min<int64_t>(x1, kScreenWidth);
     if (x0 >= x1) return;
     uint32_t* d = BackScreenPixels() + static_cast<size_t>(y) * kScreenWidth;
-    if (pen.opacity == 255) {
-        std::fill(d + x0, d + x1, pen.colour);
-    } else {
-        for (int64_t x = x0; x < x1; ++x) d[x] = Mix(d[x], pen.colour, pen.opacity);
-    }
+    FillSpan(d + x0, static_cast<int>(x1 - x0), pen.colour, pen.opacity);
 }
 
 void Plot(int64_t x, int64_t y, const Pen& pen) {
@@ -101,14 +99,19 @@ int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
     int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
     if (left == right || top == bottom) return 0;
     int64_t rowFrom = std::max<int64_t>(top, 0), rowTo = std::min<int64_t>(bottom, kit::kScreenHeight);
-    for (int64_t y = rowFrom; y < rowTo; ++y) {
-        if (fill || y == top || y == bottom - 1) {
-            kit::FillRow(static_cast<int>(y), left, right, pen);
-        } else {
-            kit::FillRow(static_cast<int>(y), left, left + 1, pen);
-            if (right - 1 > left) kit::FillRow(static_cast<int>(y), right - 1, right, pen);
+    kit::BackScreenPixels();  // any pending clear happens before the rows are shared out
+    auto rows = [&](int from, int to) {
+        for (int64_t y = from; y < to; ++y) {
+            if (fill || y == top || y == bottom - 1) {
+                kit::FillRow(static_cast<int>(y), left, right, pen);
+            } else {
+                kit::FillRow(static_cast<int>(y), left, left + 1, pen);
+                if (right - 1 > left) kit::FillRow(static_cast<int>(y), right - 1, right, pen);
+            }
         }
-    }
+    };
+    int64_t columns = std::min<int64_t>(right, kit::kScreenWidth) - std::max<int64_t>(left, 0);
+    kit::ForRowBands(static_cast<int>(rowFrom), static_cast<int>(rowTo), fill ? columns * (rowTo - rowFrom) : 0, rows);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "kit/image_store.h"
 #include "kit/kit.h"
+#include "kit/row_bands.h"
 #include "kit/span_blend.h"
 #include "kit/span_clip.h"
 
@@ -23,19 +24,39 @@ struct Placement {
     bool flipX, flipY;
 };
 
-inline uint32_t Sample(const uint32_t* pixels, int width, int height, int64_t u, int64_t v) {
+// Bilinear sample at fixed-point (u, v) of pixels whose border repeats the
+// edge, so the 2x2 block at floor(u - 0.5), floor(v - 0.5) is always readable.
+inline uint32_t Sample(const uint32_t* origin, int stride, int64_t u, int64_t v) {
     int64_t uu = u - 32768, vv = v - 32768;
     int x0 = static_cast<int>(uu >> 16), y0 = static_cast<int>(vv >> 16);
     uint32_t fx = static_cast<uint32_t>(uu >> 8) & 0xFF, fy = static_cast<uint32_t>(vv >> 8) & 0xFF;
-    int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    const uint32_t* row0 = pixels + static_cast<size_t>(y0) * width;
-    const uint32_t* row1 = pixels + static_cast<size_t>(y1) * width;
-    uint32_t top = Lerp(row0[x0], row0[x1], fx);
-    uint32_t bottom = Lerp(row1[x0], row1[x1], fx);
+    const uint32_t* p = origin + static_cast<ptrdiff_t>(y0) * stride + x0;
+    uint32_t top = Lerp(p[0], p[1], fx);
+    uint32_t bottom = Lerp(p[stride], p[stride + 1], fx);
     return Lerp(top, bottom, fy);
 }
+
+#if defined(__SSE2__)
+// The same sample as 16-bit lanes (B, G, R, A in the low four).
+inline __m128i SampleLanes(const uint32_t* origin, int stride, int64_t u, int64_t v) {
+    int64_t uu = u - 32768, vv = v - 32768;
+    int x0 = static_cast<int>(uu >> 16), y0 = static_cast<int>(vv >> 16);
+    auto fx = static_cast<short>((uu >> 8) & 0xFF), fy = static_cast<short>((vv >> 8) & 0xFF);
+    const uint32_t* p = origin + static_cast<ptrdiff_t>(y0) * stride + x0;
+    __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride));
+    __m128i quad = _mm_unpacklo_epi32(top, bottom);  // p00 p10 p01 p11
+    const __m128i zero = _mm_setzero_si128();
+    __m128i left = _mm_unpacklo_epi8(quad, zero), right = _mm_unpackhi_epi8(quad, zero);
+    __m128i across = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - fx))),
+                                                  _mm_mullo_epi16(right, _mm_set1_epi16(fx))),
+                                    8);  // top, bottom
+    __m128i below = _mm_srli_si128(across, 8);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(across, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                                        _mm_mullo_epi16(below, _mm_set1_epi16(fy))),
+                          8);
+}
+#endif
 
 struct NoMask {
     bool operator()(int64_t, int64_t) const { return true; }
@@ -85,27 +106,45 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
     }
     const int64_t stepU = std::llround(dudx * kFixedOne), stepV = std::llround(dvdx * kFixedOne);
     const int64_t limitU = int64_t{image.width} << 16, limitV = int64_t{image.height} << 16;
-    const uint32_t* pixels = trans ? image.premul.data() : image.colour.data();
-    const uint32_t alphaOr = trans ? 0u : 0xFF000000u;
+    const uint32_t* origin = trans ? image.PremulRow(0) : image.ColourRow(0);
+    const int stride = image.stride;
     const bool plain = paint.Plain();
     uint32_t* screen = BackScreenPixels();
+#if defined(__SSE2__)
+    const __m128i factors = lanes::Factors(paint);
+    const __m128i opaque = _mm_setr_epi16(0, 0, 0, trans ? 0 : 255, 0, 0, 0, 0);
+#endif
 
-    for (int64_t py = by0; py < by1; ++py) {
-        double y = static_cast<double>(py) + 0.5;
-        // u and v at the centre of column 0 of this row.
-        int64_t rowU = std::llround((u00 + dudy * y + dudx * 0.5) * kFixedOne);
-        int64_t rowV = std::llround((v00 + dvdy * y + dvdx * 0.5) * kFixedOne);
-        int64_t from = bx0, to = bx1;
-        ClipLinear(rowU, stepU, 0, limitU, &from, &to);
-        ClipLinear(rowV, stepV, 0, limitV, &from, &to);
-        uint32_t* dst = screen + py * kScreenWidth;
-        int64_t u = rowU + from * stepU, v = rowV + from * stepV;
-        for (int64_t px = from; px < to; ++px, u += stepU, v += stepV) {
-            if (!mask(u, v)) continue;
-            uint32_t p = Sample(pixels, image.width, image.height, u, v) | alphaOr;
-            PutPremul(dst + px, p, paint, plain);
+    auto rows = [&](int rowFrom, int rowTo) {
+        for (int64_t py = rowFrom; py < rowTo; ++py) {
+            double y = static_cast<double>(py) + 0.5;
+            // u and v at the centre of column 0 of this row.
+            int64_t rowU = std::llround((u00 + dudy * y + dudx * 0.5) * kFixedOne);
+            int64_t rowV = std::llround((v00 + dvdy * y + dvdx * 0.5) * kFixedOne);
+            int64_t from = bx0, to = bx1;
+            ClipLinear(rowU, stepU, 0, limitU, &from, &to);
+            ClipLinear(rowV, stepV, 0, limitV, &from, &to);
+            uint32_t* dst = screen + py * kScreenWidth;
+            int64_t u = rowU + from * stepU, v = rowV + from * stepV;
+            for (int64_t px = from; px < to; ++px, u += stepU, v += stepV) {
+                if (!mask(u, v)) continue;
+#if defined(__SSE2__)
+                __m128i s = _mm_or_si128(SampleLanes(origin, stride, u, v), opaque);
+                int alpha = _mm_extract_epi16(s, 3);
+                if (alpha == 0) continue;
+                if (plain && alpha == 255) {
+                    dst[px] = lanes::Narrow(s);
+                } else {
+                    dst[px] = lanes::Narrow(lanes::Blend(s, lanes::Widen(dst[px]), factors));
+                }
+#else
+                uint32_t p = Sample(origin, stride, u, v) | (trans ? 0u : 0xFF000000u);
+                PutPremul(dst + px, p, paint, plain);
+#endif
+            }
         }
-    }
+    };
+    ForRowBands(static_cast<int>(by0), static_cast<int>(by1), (bx1 - bx0) * (by1 - by0), rows);
 }
 
 // The mip level whose size is nearest above the drawn size.

@@ -22,12 +22,39 @@ AlphaRun::Kind KindOf(uint32_t premul) {
     return a == 0 ? AlphaRun::Clear : a == 255 ? AlphaRun::Solid : AlphaRun::Partial;
 }
 
-void BuildRuns(Image& image) {
+uint32_t* MutableRow(std::vector<uint32_t>& pixels, const Image& image, int y) {
+    return pixels.data() + static_cast<size_t>(y + 1) * image.stride + 1;
+}
+
+// Sizes the stores of a width x height image (contents undefined).
+void Allocate(Image& image, int width, int height) {
+    image.width = width;
+    image.height = height;
+    image.stride = width + 2;
+    size_t n = static_cast<size_t>(width + 2) * (height + 2);
+    image.colour.resize(n);
+    image.premul.resize(n);
+}
+
+// Repeats the edge pixels into the border, then finds the alpha runs.
+void Finish(Image& image) {
+    for (std::vector<uint32_t>* pixels : {&image.colour, &image.premul}) {
+        for (int y = 0; y < image.height; ++y) {
+            uint32_t* row = MutableRow(*pixels, image, y);
+            row[-1] = row[0];
+            row[image.width] = row[image.width - 1];
+        }
+        uint32_t* data = pixels->data();
+        std::copy(data + image.stride, data + 2 * image.stride, data);
+        std::copy(data + static_cast<size_t>(image.height) * image.stride,
+                  data + static_cast<size_t>(image.height + 1) * image.stride,
+                  data + static_cast<size_t>(image.height + 1) * image.stride);
+    }
     image.runs.clear();
     image.rowRuns.assign(static_cast<size_t>(image.height) + 1, 0);
     for (int y = 0; y < image.height; ++y) {
         image.rowRuns[y] = static_cast<uint32_t>(image.runs.size());
-        const uint32_t* row = image.premul.data() + static_cast<size_t>(y) * image.width;
+        const uint32_t* row = image.PremulRow(y);
         int x = 0;
         while (x < image.width) {
             AlphaRun run;
@@ -39,16 +66,14 @@ void BuildRuns(Image& image) {
         }
     }
     image.rowRuns[image.height] = static_cast<uint32_t>(image.runs.size());
+    image.opaque = std::all_of(image.runs.begin(), image.runs.end(),
+                               [](const AlphaRun& run) { return run.kind == AlphaRun::Solid; });
 }
 
 // Box-filters the image to half size (odd edges repeat their last pixel).
 std::unique_ptr<Image> Halve(const Image& src) {
     auto half = std::make_unique<Image>();
-    half->width = std::max(1, (src.width + 1) / 2);
-    half->height = std::max(1, (src.height + 1) / 2);
-    size_t n = static_cast<size_t>(half->width) * half->height;
-    half->premul.resize(n);
-    half->colour.resize(n);
+    Allocate(*half, std::max(1, (src.width + 1) / 2), std::max(1, (src.height + 1) / 2));
     auto average = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
         uint32_t rb = ((a & 0x00FF00FF) + (b & 0x00FF00FF) + (c & 0x00FF00FF) + (d & 0x00FF00FF) + 0x00020002) >> 2;
         uint32_t ag = (((a >> 8) & 0x00FF00FF) + ((b >> 8) & 0x00FF00FF) + ((c >> 8) & 0x00FF00FF) +
@@ -57,16 +82,17 @@ std::unique_ptr<Image> Halve(const Image& src) {
     };
     for (int y = 0; y < half->height; ++y) {
         int y0 = std::min(2 * y, src.height - 1), y1 = std::min(2 * y + 1, src.height - 1);
+        const uint32_t *p0 = src.PremulRow(y0), *p1 = src.PremulRow(y1);
+        const uint32_t *c0 = src.ColourRow(y0), *c1 = src.ColourRow(y1);
+        uint32_t* premul = MutableRow(half->premul, *half, y);
+        uint32_t* colour = MutableRow(half->colour, *half, y);
         for (int x = 0; x < half->width; ++x) {
             int x0 = std::min(2 * x, src.width - 1), x1 = std::min(2 * x + 1, src.width - 1);
-            size_t i00 = static_cast<size_t>(y0) * src.width + x0, i01 = static_cast<size_t>(y0) * src.width + x1;
-            size_t i10 = static_cast<size_t>(y1) * src.width + x0, i11 = static_cast<size_t>(y1) * src.width + x1;
-            size_t o = static_cast<size_t>(y) * half->width + x;
-            half->premul[o] = average(src.premul[i00], src.premul[i01], src.premul[i10], src.premul[i11]);
-            half->colour[o] = average(src.colour[i00], src.colour[i01], src.colour[i10], src.colour[i11]);
+            premul[x] = average(p0[x0], p0[x1], p1[x0], p1[x1]);
+            colour[x] = average(c0[x0], c0[x1], c1[x0], c1[x1]);
         }
     }
-    BuildRuns(*half);
+    Finish(*half);
     return half;
 }
 
@@ -84,22 +110,18 @@ const Image& Image::MipLevel(int level) const {
 
 std::unique_ptr<Image> MakeImageFromRgba(const uint8_t* rgba, int width, int height, int rowStride) {
     auto image = std::make_unique<Image>();
-    image->width = width;
-    image->height = height;
-    size_t n = static_cast<size_t>(width) * height;
-    image->colour.resize(n);
-    image->premul.resize(n);
+    Allocate(*image, width, height);
     for (int y = 0; y < height; ++y) {
         const uint8_t* p = rgba + static_cast<size_t>(y) * rowStride;
-        uint32_t* colour = image->colour.data() + static_cast<size_t>(y) * width;
-        uint32_t* premul = image->premul.data() + static_cast<size_t>(y) * width;
+        uint32_t* colour = MutableRow(image->colour, *image, y);
+        uint32_t* premul = MutableRow(image->premul, *image, y);
         for (int x = 0; x < width; ++x, p += 4) {
             uint32_t rgb = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
             colour[x] = rgb;
             premul[x] = (uint32_t{p[3]} << 24) | ScalePixel(rgb, p[3]);
         }
     }
-    BuildRuns(*image);
+    Finish(*image);
     return image;
 }
 

@@ -17,13 +17,21 @@ struct AlphaRun {
     Kind kind = Clear;
 };
 
+// Pixels are stored with a one-pixel border that repeats the edge, so the
+// bilinear sampler may read one pixel past any edge without a bounds test.
 struct Image {
     int width = 0;
     int height = 0;
+    int stride = 0;                // pixels per stored row: width + 2
     std::vector<uint32_t> colour;  // 0x00RRGGBB straight: what a draw ignoring transparency shows
     std::vector<uint32_t> premul;  // 0xAARRGGBB premultiplied alpha
     std::vector<AlphaRun> runs;    // row y's runs are runs[rowRuns[y] .. rowRuns[y + 1])
     std::vector<uint32_t> rowRuns;
+    bool opaque = false;  // every pixel's alpha is 255
+
+    // Pixel (0, y); x from -1 to width and y from -1 to height may be read.
+    const uint32_t* ColourRow(int y) const { return colour.data() + static_cast<size_t>(y + 1) * stride + 1; }
+    const uint32_t* PremulRow(int y) const { return premul.data() + static_cast<size_t>(y + 1) * stride + 1; }
 
     // Halved copies for strong downscaling, made on first use; level 1 is half size.
     const Image& MipLevel(int level) const;

@@ -9,6 +9,7 @@
 #include "kit/handles.h"
 #include "kit/image_store.h"
 #include "kit/kit.h"
+#include "kit/row_bands.h"
 #include "tests/support/png_maker.h"
 
 namespace {
@@ -296,6 +297,46 @@ TEST_F(Drawing, TilesAreCutRowByRowWithStrides) {
     EXPECT_EQ(LoadImageTiles(path.c_str(), 3, 3, 1, 2, 3, more), -1);
     for (int h : more) EXPECT_EQ(h, -1);
     EXPECT_EQ(LoadImageTiles(path.c_str(), 2, 0, 1, 2, 1, more), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RowBands, EveryRowIsDrawnExactlyOnceWithOrWithoutTheHelper) {
+    for (bool helper : {false, true}) {
+        kit::SetRowBandHelper(helper);
+        for (auto [from, to] : {std::pair{0, 1080}, {5, 6}, {10, 17}, {0, 0}}) {
+            std::vector<int> visits(1080, 0);
+            auto body = [&](int a, int b) {
+                for (int y = a; y < b; ++y) ++visits[y];
+            };
+            kit::ForRowBands(from, to, int64_t{1} << 30, body);
+            for (int y = 0; y < 1080; ++y) ASSERT_EQ(visits[y], (y >= from && y < to) ? 1 : 0) << y << " " << helper;
+        }
+    }
+    kit::SetRowBandHelper(false);
+}
+
+TEST_F(Drawing, SharingRowsWithTheHelperDrawsTheSamePixels) {
+    std::vector<uint32_t> picture(300 * 200);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = (static_cast<uint32_t>(i * 2654435761u) | 0x40000000u);
+    int image = Load("noise.png", 300, 200, picture);
+    std::vector<uint32_t> frames[2];
+    for (bool helper : {false, true}) {
+        kit::SetRowBandHelper(helper);
+        ClearScreen(nullptr);
+        SetDrawBrightness(200, 180, 255);
+        DrawImage(-20, 700, image, 1);
+        DrawImageTransformed(900, 500, 2.7, 0.4, image, 1, 1, 0);
+        SetBlendMode(1, 77);
+        DrawRect(100, 100, 1800, 900, 0x336699, 1);
+        kit::ResetDrawState();
+        frames[helper].assign(kit::BackScreenPixels(), kit::BackScreenPixels() + kit::kScreenWidth * kit::kScreenHeight);
+    }
+    kit::SetRowBandHelper(false);
+    EXPECT_TRUE(frames[0] == frames[1]);
+    EXPECT_NE(frames[0][500 * kit::kScreenWidth + 900], 0u);
 }
 
 }  // namespace
