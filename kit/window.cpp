@@ -103,7 +103,10 @@ bool CreateWindow() {
     }
     state.fullscreen = !settings.startWindowed;
     SDL_SetWindowMinimumSize(state.window, kScreenWidth / 8, kScreenHeight / 8);
-    state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED);
+    // Nothing is shown on the offscreen driver (tests), so it skips loading OpenGL.
+    bool offscreen = SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
+    if (offscreen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!offscreen) state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED);
     if (!state.renderer) state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
     if (!state.renderer) {
         Log("cannot draw into the window: %s", SDL_GetError());
