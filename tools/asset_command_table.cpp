@@ -8,6 +8,7 @@ const AssetCommand kAssetCommands[] = {
     {"cat", "write one member's bytes to standard output", RunCatCommand},
     {"pack", "pack a folder into an archive", RunPackCommand},
     {"decode", "decode one raw codec or Huffman block file", RunDecodeCommand},
+    {"encode", "encode a file as one raw codec or Huffman block", RunEncodeCommand},
 };
 const size_t kAssetCommandCount = sizeof kAssetCommands / sizeof kAssetCommands[0];
 

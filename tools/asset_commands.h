@@ -38,5 +38,6 @@ int RunExtractCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunCatCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunPackCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunDecodeCommand(const std::vector<std::string>& args, CommandIo& io);
+int RunEncodeCommand(const std::vector<std::string>& args, CommandIo& io);
 
 }  // namespace tools
