@@ -193,20 +193,45 @@ BlockResult DecodeHuffmanBlock(const uint8_t* source, size_t sourceLength, uint8
     const BlockResult truncated{BlockStatus::kTruncatedBody};
 
     // Four lookups of up to two symbols each per refill of at least 56 bits.
-    while (outEnd - out >= 8) {
-        if (!bits.Refill()) return truncated;
-        for (int i = 0; i < 4; ++i) {
-            const uint32_t entry = tables.multi[bits.buffer & kTableMask];
-            bits.Consume((entry >> 20) & 15);
-            if ((entry >> 24) == 0) {
-                if (!WalkToLeaf(tables, entry & 511, &bits, out)) return truncated;
-                ++out;
-                break;
+    // The bit buffer lives in locals here: the byte stores to the output may
+    // alias anything, and would otherwise force it back to memory each time.
+    {
+        const uint32_t* const multi = tables.multi;
+        const uint8_t* next = bits.next;
+        uint64_t buffer = bits.buffer;
+        unsigned count = bits.count;
+        while (outEnd - out >= 8 && bits.end - next >= 8) {
+            uint64_t word;
+            std::memcpy(&word, next, 8);
+            if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+            buffer |= word << count;
+            next += (63 - count) >> 3;
+            count |= 56;
+            for (int i = 0; i < 4; ++i) {
+                const uint32_t entry = multi[buffer & kTableMask];
+                const unsigned used = (entry >> 20) & 15;
+                buffer >>= used;
+                count -= used;
+                if ((entry >> 24) == 0) {
+                    bits.next = next;
+                    bits.buffer = buffer;
+                    bits.count = count;
+                    if (!WalkToLeaf(tables, entry & 511, &bits, out)) return truncated;
+                    next = bits.next;
+                    buffer = bits.buffer;
+                    count = bits.count;
+                    ++out;
+                    break;
+                }
+                uint16_t pair = uint16_t(entry);
+                if constexpr (std::endian::native == std::endian::big) pair = __builtin_bswap16(pair);
+                std::memcpy(out, &pair, 2);
+                out += entry >> 24;
             }
-            out[0] = uint8_t(entry);
-            out[1] = uint8_t(entry >> 8);
-            out += entry >> 24;
         }
+        bits.next = next;
+        bits.buffer = buffer;
+        bits.count = count;
     }
     while (out < outEnd) {
         if (bits.count < kTableBits && !bits.Refill()) return truncated;

@@ -5,7 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -120,18 +120,25 @@ uint64_t PlainHuffmanDecode(const uint8_t* src, uint8_t* dst) {
     return unpacked;
 }
 
-// Best of several rounds, each repeating the decode for about 60 ms.
+// This thread's CPU time: the machine is shared, and time spent waiting for
+// a core says nothing about a decoder.
+double CpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Best of several rounds, each repeating the decode for about 60 ms of CPU time.
 double MegabytesPerSecond(size_t outputBytes, const std::function<void()>& decode) {
-    using Clock = std::chrono::steady_clock;
     double best = 0;
     for (int round = 0; round < 5; ++round) {
         int runs = 0;
-        const auto start = Clock::now();
+        const double start = CpuSeconds();
         double seconds;
         do {
             decode();
             ++runs;
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            seconds = CpuSeconds() - start;
         } while (seconds < 0.06);
         best = std::max(best, double(outputBytes) * runs / seconds / 1e6);
     }
@@ -184,16 +191,22 @@ void Measure(const char* name, const Bytes& data) {
     Check(std::equal(data.begin(), data.end(), out.begin()), "plain Huffman block");
     double lz4 = 0;
 #if PITAPITA_HAVE_LZ4
-    Bytes lz4Packed(size_t(LZ4_compressBound(int(data.size()))));
-    lz4Packed.resize(size_t(LZ4_compress_HC(reinterpret_cast<const char*>(data.data()),
-                                            reinterpret_cast<char*>(lz4Packed.data()), int(data.size()),
-                                            int(lz4Packed.size()), LZ4HC_CLEVEL_DEFAULT)));
-    lz4 = MegabytesPerSecond(data.size(), [&] {
-        LZ4_decompress_safe(reinterpret_cast<const char*>(lz4Packed.data()), reinterpret_cast<char*>(out.data()),
-                            int(lz4Packed.size()), int(out.size()));
-    });
-    Check(std::equal(data.begin(), data.end(), out.begin()), "LZ4");
-    rows.push_back({"LZ4 (HC-packed)", lz4Packed.size(), lz4});
+    // LZ4's decoder on its default packer's output is the figure to compare
+    // with; on its HC packer's fewer, longer matches it runs faster still.
+    for (bool hc : {false, true}) {
+        Bytes lz4Packed(size_t(LZ4_compressBound(int(data.size()))));
+        const char* from = reinterpret_cast<const char*>(data.data());
+        char* to = reinterpret_cast<char*>(lz4Packed.data());
+        lz4Packed.resize(size_t(hc ? LZ4_compress_HC(from, to, int(data.size()), int(lz4Packed.size()), LZ4HC_CLEVEL_DEFAULT)
+                                   : LZ4_compress_default(from, to, int(data.size()), int(lz4Packed.size()))));
+        const double rate = MegabytesPerSecond(data.size(), [&] {
+            LZ4_decompress_safe(reinterpret_cast<const char*>(lz4Packed.data()), reinterpret_cast<char*>(out.data()),
+                                int(lz4Packed.size()), int(out.size()));
+        });
+        Check(std::equal(data.begin(), data.end(), out.begin()), "LZ4");
+        if (!hc) lz4 = rate;
+        rows.push_back({hc ? "LZ4, HC-packed" : "LZ4", lz4Packed.size(), rate});
+    }
 #endif
     rows.push_back({"zlib inflate", deflated.size(), MegabytesPerSecond(data.size(), [&] {
                         uLongf size = uLongf(out.size());
