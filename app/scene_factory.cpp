@@ -6,6 +6,7 @@
 
 #include "app/first_scene.h"
 #include "app/scene.h"
+#include "play/stage_patterns.h"
 #include "screens/draw_ranking.h"
 #include "screens/end.h"
 #include "screens/help.h"
@@ -19,6 +20,8 @@ struct SceneEntry {
     const char* name;
     bool takesNumber;  // written "name:N"
     std::function<AbstractScene*(int number)> make;
+    long low = -1000000000;  // the numbers it takes
+    long high = 1000000000;
 };
 
 // Each screen adds its line here when it lands.
@@ -26,6 +29,7 @@ const SceneEntry kScenes[] = {
     {"start", false, [](int) { return MakeFirstScene(); }},
     {"title", false, [](int) -> AbstractScene* { return new Title; }},
     {"help", false, [](int) -> AbstractScene* { return new Help; }},
+    {"play", true, [](int stage) -> AbstractScene* { return MakeGameMain(stage); }, 0, StageCount - 1},
     {"result", true, [](int score) -> AbstractScene* { return new Result(score); }},
     {"name", true, [](int score) -> AbstractScene* { return new InputRankingScene(score); }},
     {"ranking", false, [](int) -> AbstractScene* { return new DrawRanking; }},
@@ -52,8 +56,13 @@ const SceneEntry* Lookup(const std::string& name, int* number, std::string* erro
         char* end = nullptr;
         errno = 0;
         long value = std::strtol(argument.c_str(), &end, 10);
-        if (argument.empty() || *end != '\0' || errno == ERANGE || value < -1000000000 || value > 1000000000) {
+        if (argument.empty() || *end != '\0' || errno == ERANGE) {
             *error = "scene " + key + " needs a number, as in " + key + ":1";
+            return nullptr;
+        }
+        if (value < entry.low || value > entry.high) {
+            *error = "scene " + key + " takes a number from " + std::to_string(entry.low) + " to " +
+                     std::to_string(entry.high);
             return nullptr;
         }
         *number = static_cast<int>(value);
@@ -77,7 +86,3 @@ AbstractScene* MakeSceneByName(const std::string& name, std::string* error) {
     const SceneEntry* entry = Lookup(name, &number, error);
     return entry ? entry->make(number) : nullptr;
 }
-
-// Temporary until the play scene lands (its change deletes this): a game that
-// ends at once with no stage cleared.
-AbstractScene* MakeGameMain(int) { return MakeResult(0); }

@@ -6,40 +6,15 @@
 // they leave are compared, so the figures are for identical work. Times are
 // the thread's CPU time, so that other work on a shared machine does not
 // count; the median frame of the fast step is printed beside its mean.
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "tests/board_driver.h"
+#include "bench/grown_board.h"
 
 namespace {
 
-struct Point {
-    int x, y;
-};
-
-// Piles on the reset row, pieces on the start row, cells of the building area.
-constexpr Point kCursorPath[] = {{900, 900},  {1100, 450}, {1080, 900}, {990, 270},  {1170, 180},
-                                 {630, 900},  {1260, 360}, {1350, 900}, {1500, 600}, {1080, 270}};
-constexpr int kPathLength = sizeof kCursorPath / sizeof kCursorPath[0];
-
-struct Input {
-    bool startHeld;
-    bool pressed;
-    Point cursor;
-};
-
-Input FrameInput(long frame, bool startHeld) {
-    return {startHeld, frame % 2 == 0, kCursorPath[(frame / 2) % kPathLength]};
-}
-
-double ThreadMs() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
+using namespace grown;
 
 struct Timing {
     double mean = 0;
@@ -54,7 +29,7 @@ Timing TimeEachFrame(Driver& driver, long firstFrame, int frames, bool startHeld
     for (int i = 0; i < frames; ++i) {
         const Input in = FrameInput(firstFrame + i, startHeld);
         const double start = ThreadMs();
-        driver.Step(in.startHeld, in.pressed, in.cursor.x, in.cursor.y, Idle);
+        Step(driver, in);
         ms.push_back(ThreadMs() - start);
     }
     Timing t;
@@ -70,21 +45,8 @@ Timing TimeEachFrame(Driver& driver, long firstFrame, int frames, bool startHeld
 template <typename Driver>
 double MeanFrame(Driver& driver, long firstFrame, int frames) {
     const double start = ThreadMs();
-    for (int i = 0; i < frames; ++i) {
-        const Input in = FrameInput(firstFrame + i, false);
-        driver.Step(in.startHeld, in.pressed, in.cursor.x, in.cursor.y, Idle);
-    }
+    for (int i = 0; i < frames; ++i) Step(driver, FrameInput(firstFrame + i, false));
     return (ThreadMs() - start) / frames;
-}
-
-// Grows a board to about `target` pieces; returns the number of frames used.
-long Grow(FastDriver& driver, int target) {
-    long frame = 0;
-    while (int(driver.Pieces().size()) + 16 <= target) {
-        const Input in = FrameInput(frame++, true);
-        driver.Step(in.startHeld, in.pressed, in.cursor.x, in.cursor.y, Idle);
-    }
-    return frame;
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ int LoadImageTiles(const char* path, int allNum, int xNum, int yNum, int xSize, 
                    int* handles, int notUse3DFlag = 0, int xStride = 0, int yStride = 0);
 int GetImageSize(int handle, int* width, int* height);
 int DrawImage(int x, int y, int handle, int transFlag);
+// The images handles[0..count-1] drawn in turn at (x, y), the whole sequence
+// repeats times over: the same pixels as that many DrawImage calls, in the
+// time of a few, however high the pile. -1 when no handle is a live image.
+int DrawImageCycle(int x, int y, const int* handles, int count, int repeats, int transFlag);
 int DrawImageTransformed(int x, int y, double scale, double angle, int handle, int transFlag,
                          int reverseX = 0, int reverseY = 0);
 // The sector from startPercent to percent (hundredths of a turn, clockwise from

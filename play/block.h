@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// The block tiles, indexed by colour; tile 0 is never drawn.
+constexpr int TileCount = 6;
+
 struct Block {
     int32_t cellX = 0;  // the building-area cell this block was made for
     int32_t cellY = 0;

@@ -13,8 +13,6 @@
 #include "play/stage_patterns.h"
 #include "play/unfilled_cells.h"
 
-constexpr int TileCount = 6;
-
 class Board final {
 public:
     // Loads the tiles and lays out stage 0..7; any other stage is a
@@ -35,7 +33,7 @@ public:
     // No coloured piece is left; once set, stays set.
     bool Cleared() const { return cleared; }
     int Remaining() const { return remaining; }
-    int Tile(int colour) const { return colour >= 0 && colour < TileCount ? tiles[colour] : -1; }
+    const int* Tiles() const { return tiles; }  // indexed by colour
 
 private:
     void AppendSet(int pieceY);
