@@ -49,9 +49,7 @@ int DrawImageCycle(int x, int y, const int* handles, int count, int repeats, int
         for (int k = 0; k < count; ++k) {
             const kit::Image* image = images[k];
             const bool reaches = image && iy < image->height;
-            rows[k] = reaches ? (transFlag ? image->premul.data() : image->colour.data()) +
-                                    static_cast<size_t>(iy) * image->width
-                              : nullptr;
+            rows[k] = reaches ? (transFlag ? image->PremulRow(iy) : image->ColourRow(iy)) : nullptr;
             rowWidths[k] = reaches ? image->width : 0;
         }
         uint32_t* dst = screen + sy * kit::kScreenWidth;
@@ -95,8 +93,7 @@ int DrawImageCycle(int x, int y, const int* handles, int count, int repeats, int
             const int64_t b = std::min<int64_t>(int64_t{run.end} + x, x1);
             if (a >= b) continue;
             for (; sx < a; ++sx) resolve(sx);
-            kit::PutSolidSpan(dst + a, last->colour.data() + static_cast<size_t>(iy) * last->width + (a - x),
-                              static_cast<int>(b - a), paint);
+            kit::PutSolidSpan(dst + a, last->ColourRow(iy) + (a - x), static_cast<int>(b - a), paint);
             sx = b;
         }
         for (; sx < x1; ++sx) resolve(sx);
