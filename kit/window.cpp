@@ -95,7 +95,16 @@ bool CreateWindow() {
     int w, h;
     WindowedSize(&w, &h);
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (!settings.startWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_DisplayMode desktop;
+    if (!settings.startWindowed) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Desktop-sized from the start, so it covers the screen even where no
+        // window manager honours the full screen request.
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            w = desktop.w;
+            h = desktop.h;
+        }
+    }
     state.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!state.window) {
         Log("cannot open the window: %s", SDL_GetError());
