@@ -2,7 +2,6 @@
 // a full-screen background, 40 90x90 tiles, 10 scaled and rotated images and
 // 4 rectangles. Prints the median, 99th percentile and worst of many frames.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,27 +63,29 @@ struct Figures {
     std::vector<double> wall, cpu, background, rects, tiles, transformed;
 };
 
-// One frame's drawing; wall time per part, and the CPU time of every thread
-// (the drawing may share rows with a helper thread).
+// One frame's drawing: CPU time of every thread of the process (the drawing
+// may share rows with a helper thread) per part and in all, and wall time in
+// all. On a machine shared with other work, wall time mostly measures the
+// waits for a free core.
 void DrawFrame(int f, int background, const int* tiles, const int* sprites, Figures* out) {
     ClearScreen(nullptr);
-    double cpu0 = Ms(CLOCK_PROCESS_CPUTIME_ID), t0 = Ms(CLOCK_MONOTONIC);
+    double wall = Ms(CLOCK_MONOTONIC), t0 = Ms(CLOCK_PROCESS_CPUTIME_ID);
     DrawImage(0, 0, background, 1);
-    double t1 = Ms(CLOCK_MONOTONIC);
+    double t1 = Ms(CLOCK_PROCESS_CPUTIME_ID);
     DrawRect(0, 803, 1920, 1080, 0x00FFFF, 1);
     DrawRect(0, 0, 524, 1080, 0x00FFFF, 1);
     SetBlendMode(1, 100);
     DrawRect(615, 240, 1365, 350, 0xFFFFFF, 1);
     SetBlendMode(0, 0);
     DrawRect(990, 180, 1350, 540, 0x000000, 0);
-    double t2 = Ms(CLOCK_MONOTONIC);
+    double t2 = Ms(CLOCK_PROCESS_CPUTIME_ID);
     for (int i = 0; i < 40; ++i) DrawImage(560 + (i % 12) * 110, 120 + (i / 12) * 150 + (f % 7), tiles[i % 5], 1);
-    double t3 = Ms(CLOCK_MONOTONIC);
+    double t3 = Ms(CLOCK_PROCESS_CPUTIME_ID);
     for (int i = 0; i < 10; ++i)
         DrawImageTransformed(700 + i * 110, 850 + (i % 3) * 40, 0.9 + 0.05 * i, 0.3 * i + f * 0.01, sprites[i], 1);
-    double t4 = Ms(CLOCK_MONOTONIC);
-    out->cpu.push_back(Ms(CLOCK_PROCESS_CPUTIME_ID) - cpu0);
-    out->wall.push_back(t4 - t0);
+    double t4 = Ms(CLOCK_PROCESS_CPUTIME_ID);
+    out->wall.push_back(Ms(CLOCK_MONOTONIC) - wall);
+    out->cpu.push_back(t4 - t0);
     out->background.push_back(t1 - t0);
     out->rects.push_back(t2 - t1);
     out->tiles.push_back(t3 - t2);
@@ -93,11 +94,13 @@ void DrawFrame(int f, int background, const int* tiles, const int* sprites, Figu
 
 void Report(const char* title, const Figures& f) {
     std::printf("  %s\n", title);
-    std::printf("    wall time: median %.3f ms  p99 %.3f ms  worst %.3f ms   (CPU, all threads: median %.3f ms)\n",
-                Percentile(f.wall, 0.5), Percentile(f.wall, 0.99), Percentile(f.wall, 1.0), Percentile(f.cpu, 0.5));
-    std::printf("    parts, median: background %.3f, rects %.3f, tiles %.3f, transformed %.3f ms\n",
+    std::printf("    CPU time:  median %.3f ms  p99 %.3f ms  worst %.3f ms\n", Percentile(f.cpu, 0.5),
+                Percentile(f.cpu, 0.99), Percentile(f.cpu, 1.0));
+    std::printf("    CPU time of the parts, median: background %.3f, rects %.3f, tiles %.3f, transformed %.3f ms\n",
                 Percentile(f.background, 0.5), Percentile(f.rects, 0.5), Percentile(f.tiles, 0.5),
                 Percentile(f.transformed, 0.5));
+    std::printf("    wall time: median %.3f ms  p99 %.3f ms  worst %.3f ms\n", Percentile(f.wall, 0.5),
+                Percentile(f.wall, 0.99), Percentile(f.wall, 1.0));
 }
 
 int main(int argc, char** argv) {
@@ -115,7 +118,7 @@ int main(int argc, char** argv) {
         kit::SetRowBandHelper(f % 2 == 0);
         DrawFrame(f / 2, background, tiles, sprites, f % 2 == 0 ? &shared : &alone);
     }
-    Report("rows shared with a helper thread (the default):", shared);
-    Report("one thread:", alone);
+    Report("one thread (the default with fewer than four cores):", alone);
+    Report("rows shared with a helper thread (the default with four or more):", shared);
     return 0;
 }

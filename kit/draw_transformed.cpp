@@ -36,25 +36,35 @@ inline uint32_t Sample(const uint32_t* origin, int stride, int64_t u, int64_t v)
     return Lerp(top, bottom, fy);
 }
 
+// True when the four pixels a sample blends are all clear: nothing to draw.
+inline bool ClearAround(const uint32_t* origin, int stride, int64_t u, int64_t v) {
+    const uint32_t* p = origin + static_cast<ptrdiff_t>((v - 32768) >> 16) * stride + ((u - 32768) >> 16);
+    return ((p[0] | p[1] | p[stride] | p[stride + 1]) >> 24) == 0;
+}
+
 #if defined(__SSE2__)
-// The same sample as 16-bit lanes (B, G, R, A in the low four).
+// The same sample as 16-bit lanes (B, G, R, A in the low four): each lerp is
+// one multiply-add of a pixel pair interleaved channel by channel.
 inline __m128i SampleLanes(const uint32_t* origin, int stride, int64_t u, int64_t v) {
     int64_t uu = u - 32768, vv = v - 32768;
     int x0 = static_cast<int>(uu >> 16), y0 = static_cast<int>(vv >> 16);
-    auto fx = static_cast<short>((uu >> 8) & 0xFF), fy = static_cast<short>((vv >> 8) & 0xFF);
+    int fx = static_cast<int>((uu >> 8) & 0xFF), fy = static_cast<int>((vv >> 8) & 0xFF);
     const uint32_t* p = origin + static_cast<ptrdiff_t>(y0) * stride + x0;
-    __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride));
-    __m128i quad = _mm_unpacklo_epi32(top, bottom);  // p00 p10 p01 p11
     const __m128i zero = _mm_setzero_si128();
-    __m128i left = _mm_unpacklo_epi8(quad, zero), right = _mm_unpackhi_epi8(quad, zero);
-    __m128i across = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - fx))),
-                                                  _mm_mullo_epi16(right, _mm_set1_epi16(fx))),
-                                    8);  // top, bottom
-    __m128i below = _mm_srli_si128(across, 8);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(across, _mm_set1_epi16(static_cast<short>(256 - fy))),
-                                        _mm_mullo_epi16(below, _mm_set1_epi16(fy))),
-                          8);
+    __m128i top = _mm_cvtsi32_si128(static_cast<int>(p[0])), topRight = _mm_cvtsi32_si128(static_cast<int>(p[1]));
+    __m128i bottom = _mm_cvtsi32_si128(static_cast<int>(p[stride]));
+    __m128i bottomRight = _mm_cvtsi32_si128(static_cast<int>(p[stride + 1]));
+    // (left, right) pairs per channel, one row per register.
+    const __m128i weightsX = _mm_set1_epi32((fx << 16) | (256 - fx));
+    __m128i topPairs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(top, topRight), zero);
+    __m128i bottomPairs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(bottom, bottomRight), zero);
+    __m128i acrossTop = _mm_srli_epi32(_mm_madd_epi16(topPairs, weightsX), 8);
+    __m128i acrossBottom = _mm_srli_epi32(_mm_madd_epi16(bottomPairs, weightsX), 8);
+    // (top, bottom) pairs per channel.
+    __m128i rows = _mm_packs_epi32(acrossTop, acrossBottom);  // top b g r a, bottom b g r a
+    __m128i columnPairs = _mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8));
+    __m128i down = _mm_srli_epi32(_mm_madd_epi16(columnPairs, _mm_set1_epi32(((fy << 16) | (256 - fy)))), 8);
+    return _mm_packs_epi32(down, zero);
 }
 #endif
 
@@ -128,6 +138,7 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
             int64_t u = rowU + from * stepU, v = rowV + from * stepV;
             for (int64_t px = from; px < to; ++px, u += stepU, v += stepV) {
                 if (!mask(u, v)) continue;
+                if (trans && ClearAround(origin, stride, u, v)) continue;
 #if defined(__SSE2__)
                 __m128i s = _mm_or_si128(SampleLanes(origin, stride, u, v), opaque);
                 int alpha = _mm_extract_epi16(s, 3);

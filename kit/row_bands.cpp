@@ -85,7 +85,9 @@ private:
     bool stopping_ = false;
 };
 
-bool helperEnabled = false;
+// Two cores are not enough: the game's sound threads and the rest of the
+// desktop would then keep the helper waiting.
+bool helperEnabled = std::thread::hardware_concurrency() >= 4;
 
 }  // namespace
 

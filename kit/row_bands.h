@@ -14,8 +14,8 @@ using RowBandBody = void (*)(void* context, int rowFrom, int rowTo);
 // are done. pixels is the work's size: small drawings run on the caller alone.
 void ForRowBands(int rowFrom, int rowTo, int64_t pixels, RowBandBody body, void* context);
 
-// Off by default: on a busy machine the helper can be descheduled in the
-// middle of its band and the frame then waits for it. Needs two cores.
+// On by default only with four or more cores: on a busy machine the helper
+// can be descheduled in the middle of its band and the frame then waits.
 void SetRowBandHelper(bool enabled);
 
 template <typename F>
