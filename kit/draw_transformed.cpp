@@ -114,6 +114,10 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
         dvdx = -dvdx;
         dvdy = -dvdy;
     }
+    // A picture shrunk far below a pixel shows nothing; this also keeps the
+    // fixed-point steps inside 64 bits.
+    constexpr double kLargestStep = 1e6;
+    if (std::max({std::abs(dudx), std::abs(dudy), std::abs(dvdx), std::abs(dvdy)}) > kLargestStep) return;
     const int64_t stepU = std::llround(dudx * kFixedOne), stepV = std::llround(dvdx * kFixedOne);
     const int64_t limitU = int64_t{image.width} << 16, limitV = int64_t{image.height} << 16;
     const uint32_t* origin = trans ? image.PremulRow(0) : image.ColourRow(0);

@@ -160,6 +160,14 @@ TEST_F(Drawing, ScaledImageCoversItsScaledFootprint) {
     DrawImageTransformed(500, 500, 0.1, 0.0, big, 1);
     uint32_t middle = At(500, 500);
     EXPECT_NEAR(static_cast<int>(middle & 0xFF), 128, 12);
+    // Nonsense scales and angles draw nothing (or something sane), never out of bounds.
+    ClearScreen(nullptr);
+    for (double scale : {0.0, -1.0, 1e-300, 1e300, std::nan(""), HUGE_VAL})
+        for (double angle : {0.0, 1e300, std::nan("")}) {
+            DrawImageTransformed(901, 541, scale, angle, big, 1, 1, 1);
+            DrawRadialGauge(901, 541, 50, big, 0, scale, 1, 0);
+        }
+    DrawImageTransformed(-2000000000, 2000000000, 1e9, 0.5, big, 0);
 }
 
 TEST_F(Drawing, OddSizedImagesKeepTheirPixelsAtScaleOne) {
