@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "play/game_main_scene.h"
 #include "ranking/default_ranking.h"
 #include "ranking/ranking_format.h"
 #include "scene_driver.h"
@@ -41,11 +42,23 @@ void TitleEntry(SceneDriver& d, int entry) {
 // The default ranking's fifth score is 1.
 const int kFifth = DefaultRanking()[4].score;
 
+std::function<bool(AbstractScene*)> IsFirstStage() {
+    return [](AbstractScene* s) {
+        auto* play = dynamic_cast<GameMain*>(s);
+        return play && play->stage == 0;
+    };
+}
+
 const Edge kEdges[] = {
+    {"title play", [] { return new Title; }, [](SceneDriver& d) { TitleEntry(d, 0); }, IsFirstStage()},
+    {"title A in its first update", [] { return new Title; }, [](SceneDriver& d) { d.Press(A); }, IsFirstStage()},
     {"title help", [] { return new Title; }, [](SceneDriver& d) { TitleEntry(d, 1); }, Is<Help>()},
     {"title ranking", [] { return new Title; }, [](SceneDriver& d) { TitleEntry(d, 2); }, Is<DrawRanking>()},
     {"title credits", [] { return new Title; }, [](SceneDriver& d) { TitleEntry(d, 3); }, Is<END>()},
+    {"help A starts a game", [] { return new Help; }, [](SceneDriver& d) { d.Press(A); }, IsFirstStage()},
     {"help B to the title", [] { return new Help; }, [](SceneDriver& d) { d.Press(B); }, Is<Title>()},
+    {"help A and B together: A wins", [] { return new Help; }, [](SceneDriver& d) { d.Frame({A, B}); },
+     IsFirstStage()},
     {"result above the fifth to name entry", [] { return new Result(kFifth + 1); },
      [](SceneDriver& d) {
          d.Idle(59);
