@@ -1,0 +1,22 @@
+// Font handles of the kit: the table behind LoadFontFile and friends, open to
+// our tools and tests so they draw and measure with the game's own code.
+#pragma once
+
+#include <string_view>
+
+#include "assets/font.h"
+
+namespace kit {
+
+// At most this many font handles exist at once, the default font's included.
+constexpr int kMaxFontHandles = 256;
+
+// The font behind a live font handle, or null.
+assets::Font* FontOfHandle(int handle);
+
+// Lays out text as DrawFontText does (pen origin at x, y) and hands each glyph
+// to sink; returns the width as MeasureFontTextF does, or -1 for a handle that
+// is not a live font handle.
+int LayOutFontText(int handle, std::string_view text, int x, int y, assets::GlyphSink* sink);
+
+}  // namespace kit
