@@ -172,6 +172,7 @@ CoverageMask GrowOutline(const CoverageMask& glyph, int width) {
             }
         }
     }
+    FindCoverageRuns(&out);
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assets/font_format.h"
+#include "kit/backscreen.h"
 
 namespace assets {
 
@@ -40,12 +41,17 @@ struct GlyphRecord {
     uint32_t pitch = 0;
 };
 
-// A glyph's coverage, one byte (0..255) per pixel, rows of width bytes.
+// A glyph's coverage, one byte (0..255) per pixel, rows of width bytes, and
+// where in it the covered pixels lie, so painting never visits empty ones.
 struct CoverageMask {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;
+    std::vector<kit::CoverageRun> runs;  // rows top to bottom, runs left to right
 };
+
+// Finds the runs of solid and of partly covered pixels of mask.
+void FindCoverageRuns(CoverageMask* mask);
 
 enum class FontLoadStatus { kOk, kNotAFontFile, kDamaged, kOutOfMemory };
 

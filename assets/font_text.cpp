@@ -7,6 +7,7 @@
 
 #include "kit/backscreen.h"
 #include "kit/handles.h"
+#include "kit/image_store.h"
 #include "kit/kit.h"
 
 namespace kit {
@@ -23,7 +24,8 @@ public:
     BackScreenSink(uint32_t colour, uint32_t edgeColour)
         : colour_(ApplyBrightness(colour)), edgeColour_(ApplyBrightness(edgeColour)) {}
     void Paint(int x, int y, const assets::CoverageMask& mask, bool outline) override {
-        PaintCoverage(x, y, mask.width, mask.height, mask.pixels.data(), mask.width, outline ? edgeColour_ : colour_);
+        PaintCoverageRuns(x, y, mask.runs.data(), mask.runs.size(), mask.pixels.data(), mask.width,
+                          outline ? edgeColour_ : colour_);
     }
 
 private:
@@ -33,6 +35,10 @@ private:
 // Formatted text for the F variants: at most 2047 bytes, as the kit always did.
 struct FormatBuffer {
     char text[2048];
+    FormatBuffer(const char* format, va_list args) {
+        text[0] = '\0';
+        if (format) std::vsnprintf(text, sizeof text, format, args);
+    }
 };
 
 }  // namespace
@@ -67,20 +73,18 @@ int DrawFontText(int x, int y, const char* text, unsigned int colour, int fontHa
 
 int DrawFontTextF(int x, int y, unsigned int colour, int fontHandle, const char* format, ...) {
     if (fontHandle != kDefaultFont && !kit::FontOfHandle(fontHandle)) return -1;
-    kit::FormatBuffer buffer;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer.text, sizeof buffer.text, format ? format : "", args);
+    const kit::FormatBuffer buffer(format, args);
     va_end(args);
     return DrawFontText(x, y, buffer.text, colour, fontHandle, 0, 0);
 }
 
 int MeasureFontTextF(int fontHandle, const char* format, ...) {
     if (!kit::FontOfHandle(fontHandle)) return -1;
-    kit::FormatBuffer buffer;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer.text, sizeof buffer.text, format ? format : "", args);
+    const kit::FormatBuffer buffer(format, args);
     va_end(args);
     return kit::LayOutFontText(fontHandle, buffer.text, 0, 0, nullptr);
 }
@@ -88,7 +92,7 @@ int MeasureFontTextF(int fontHandle, const char* format, ...) {
 int ReleaseFont(int handle) {
     switch (kit::KindOfHandle(handle)) {
         case kit::HandleKind::Font: return kit::Fonts().Release(handle) ? 0 : -1;
-        case kit::HandleKind::Image: return ReleaseImage(handle);
+        case kit::HandleKind::Image: return kit::ReleaseImageHandle(handle);
         case kit::HandleKind::Sound: return ReleaseSound(handle);
     }
     return -1;

@@ -45,7 +45,8 @@ public:
     uint64_t decodeCount() const { return decodeCount_; }
 
 private:
-    static size_t BytesOf(const CachedGlyph& g) { return g.coverage.pixels.size() + g.outline.pixels.size(); }
+    static size_t BytesOf(const CoverageMask& m) { return m.pixels.size() + m.runs.size() * sizeof(kit::CoverageRun); }
+    static size_t BytesOf(const CachedGlyph& g) { return BytesOf(g.coverage) + BytesOf(g.outline); }
     void DropOldest();
 
     size_t maxCells_;

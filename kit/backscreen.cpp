@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/kit.h"
 
 namespace kit {
@@ -25,6 +29,40 @@ inline uint32_t Mix(uint32_t dst, uint32_t src, uint32_t alpha) {
     uint32_t g = (src & 0x00FF00) * alpha + (dst & 0x00FF00) * inv + 0x008000;
     g = ((g + ((g >> 8) & 0x00FF00)) >> 8) & 0x00FF00;
     return rb | g;
+}
+
+// n pixels of one colour, four at a time where it can.
+inline void FillPixels(uint32_t* d, int n, uint32_t rgb) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(rgb));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), four);
+#endif
+    for (; i < n; ++i) d[i] = rgb;
+}
+
+// n pixels mixed with one colour at one opacity; the same as Mix pixel by
+// pixel, four at a time where it can.
+inline void BlendPixels(uint32_t* d, int n, uint32_t rgb, uint32_t alpha) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i srcTimesAlpha =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero),
+                                      _mm_set1_epi16(static_cast<short>(alpha))),
+                      _mm_set1_epi16(128));
+    const __m128i inverse = _mm_set1_epi16(static_cast<short>(255 - alpha));
+    auto mix = [&](__m128i dst16) {
+        __m128i v = _mm_add_epi16(_mm_mullo_epi16(dst16, inverse), srcTimesAlpha);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i out = _mm_packus_epi16(mix(_mm_unpacklo_epi8(dst, zero)), mix(_mm_unpackhi_epi8(dst, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+    }
+#endif
+    for (; i < n; ++i) d[i] = Mix(d[i], rgb, alpha);
 }
 
 }  // namespace
@@ -51,6 +89,36 @@ uint32_t ApplyBrightness(uint32_t rgb) {
     uint32_t g = ((rgb >> 8) & 0xFF) * s.brightG / 255;
     uint32_t b = (rgb & 0xFF) * s.brightB / 255;
     return (r << 16) | (g << 8) | b;
+}
+
+void PaintCoverageRuns(int x, int y, const CoverageRun* runs, size_t count, const uint8_t* mask, int maskStride,
+                       uint32_t rgb) {
+    const int opacity = BlendOpacity(drawState);
+    if (opacity <= 0) return;
+    rgb &= 0xFFFFFF;
+    uint32_t* screen = BackScreenPixels();
+    for (const CoverageRun* run = runs; run != runs + count; ++run) {
+        const int py = y + run->row;
+        if (py < 0 || py >= kScreenHeight) continue;
+        const int left = x + run->start;
+        const int x0 = std::max(left, 0), x1 = std::min(left + run->length, kScreenWidth);
+        if (x0 >= x1) continue;
+        uint32_t* d = screen + static_cast<size_t>(py) * kScreenWidth + x0;
+        if (run->solid) {
+            if (opacity == 255) {
+                FillPixels(d, x1 - x0, rgb);
+            } else {
+                BlendPixels(d, x1 - x0, rgb, static_cast<uint32_t>(opacity));
+            }
+            continue;
+        }
+        const uint8_t* m = mask + static_cast<size_t>(run->row) * maskStride + (x0 - x);
+        for (int i = 0; i < x1 - x0; ++i) {
+            uint32_t a = m[i];
+            if (opacity != 255) a = (a * opacity + 127) / 255;
+            d[i] = a == 255 ? rgb : Mix(d[i], rgb, a);
+        }
+    }
 }
 
 void PaintCoverage(int x, int y, int width, int height, const uint8_t* mask, int maskStride, uint32_t rgb) {

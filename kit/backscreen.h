@@ -3,6 +3,7 @@
 // 0x00RRGGBB, rows of kScreenWidth.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kit {
@@ -35,5 +36,18 @@ uint32_t ApplyBrightness(uint32_t rgb);
 // Paints rgb (already brightness-scaled) at (x, y) with each pixel's coverage
 // 0..255 from mask, further scaled by the blend opacity; clipped to the screen.
 void PaintCoverage(int x, int y, int width, int height, const uint8_t* mask, int maskStride, uint32_t rgb);
+
+// A run of covered pixels in one row of a coverage mask: solid when every
+// pixel of it is fully covered, partial when none is (and none is empty).
+struct CoverageRun {
+    uint16_t row, start, length;
+    bool solid;
+};
+
+// The same as PaintCoverage for the pixels of the given runs only (glyphs
+// keep theirs, so painting never visits the empty pixels between strokes and
+// fills solid ones without blending).
+void PaintCoverageRuns(int x, int y, const CoverageRun* runs, size_t count, const uint8_t* mask, int maskStride,
+                       uint32_t rgb);
 
 }  // namespace kit

@@ -42,6 +42,26 @@ bool DecodePng(const uint8_t* data, size_t size, RgbaPicture* out, std::string* 
     return true;
 }
 
+namespace {
+
+bool WritePng(const char* path, png_uint_32 format, const uint8_t* bytes, int width, int height, std::string* why) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    if (!png_image_write_to_file(&image, path, 0, bytes, static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image)), nullptr)) {
+        *why = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    png_image_free(&image);
+    return true;
+}
+
+}  // namespace
+
 bool WritePngRgb(const char* path, const uint32_t* pixels, int width, int height, std::string* why) {
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) {
@@ -49,19 +69,11 @@ bool WritePngRgb(const char* path, const uint32_t* pixels, int width, int height
         rgb[i * 3 + 1] = static_cast<uint8_t>(pixels[i] >> 8);
         rgb[i * 3 + 2] = static_cast<uint8_t>(pixels[i]);
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path, 0, rgb.data(), width * 3, nullptr)) {
-        *why = image.message;
-        png_image_free(&image);
-        return false;
-    }
-    png_image_free(&image);
-    return true;
+    return WritePng(path, PNG_FORMAT_RGB, rgb.data(), width, height, why);
+}
+
+bool WritePngRgba(const char* path, const uint8_t* rgba, int width, int height, std::string* why) {
+    return WritePng(path, PNG_FORMAT_RGBA, rgba, width, height, why);
 }
 
 }  // namespace kit

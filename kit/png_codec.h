@@ -26,4 +26,7 @@ bool DecodePng(const uint8_t* data, size_t size, RgbaPicture* out, std::string* 
 // Writes 0x00RRGGBB pixels (rows of width) as an RGB PNG file.
 bool WritePngRgb(const char* path, const uint32_t* pixels, int width, int height, std::string* why);
 
+// Writes straight-alpha RGBA bytes (rows of width * 4) as an RGBA PNG file.
+bool WritePngRgba(const char* path, const uint8_t* rgba, int width, int height, std::string* why);
+
 }  // namespace kit

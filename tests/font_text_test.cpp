@@ -9,6 +9,7 @@
 
 #include "assets/font_text.h"
 #include "kit/backscreen.h"
+#include "kit/image_store.h"
 #include "kit/kit.h"
 #include "tests/font_fixtures.h"
 
@@ -143,6 +144,17 @@ TEST_F(FontText, InvalidHandlesDoNothingAndGiveMinusOne) {
     EXPECT_NE(again, font_);
     EXPECT_EQ(MeasureFontTextF(font_, "A"), -1);
     EXPECT_EQ(MeasureFontTextF(again, "A"), 10);
+}
+
+TEST_F(FontText, ReleaseFontReleasesHandlesOfEveryKind) {
+    const uint8_t rgba[4] = {1, 2, 3, 255};
+    const int image = kit::AddImage(kit::MakeImageFromRgba(rgba, 1, 1, 4));
+    ASSERT_NE(image, -1);
+    EXPECT_EQ(ReleaseFont(image), 0);
+    EXPECT_EQ(kit::FindImage(image), nullptr);
+    EXPECT_EQ(ReleaseFont(image), -1);
+    EXPECT_EQ(ReleaseFont(font_), 0);
+    EXPECT_EQ(ReleaseFont(kDefaultFont), -1);
 }
 
 TEST_F(FontText, AtMostTwoHundredAndFiftySixFontsCountingTheDefaultOne) {

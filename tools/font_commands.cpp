@@ -1,7 +1,5 @@
 #include "tools/font_commands.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -14,6 +12,7 @@
 
 #include "assets/font.h"
 #include "kit/files.h"
+#include "kit/png_codec.h"
 #include "kit/text_codec.h"
 #include "tools/font_maker.h"
 #include "tools/font_writer.h"
@@ -135,27 +134,6 @@ std::string JsonString(const std::string& utf8) {
         }
     }
     return out + "\"";
-}
-
-// Writes straight-alpha RGBA pixels as a PNG file.
-bool WritePngRgba(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (info && !setjmp(png_jmpbuf(png))) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y)
-            png_write_row(png, const_cast<png_bytep>(rgba.data() + static_cast<size_t>(y) * width * 4));
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
 }
 
 // Collects where glyphs land, to size the picture before painting it.
@@ -400,8 +378,10 @@ int FontRenderCommand(int argc, char** argv) {
     if (pictureWidth * pictureHeight > (1ll << 26)) return Fail(command, "the text is too large to render");
     RgbaSink canvas(static_cast<int>(pictureWidth), static_cast<int>(pictureHeight), colour);
     font->LayOut(bytes, -bounds.left, -bounds.top, &canvas);
-    if (!WritePngRgba(argv[2], canvas.rgba(), static_cast<int>(pictureWidth), static_cast<int>(pictureHeight)))
-        return Fail(command, std::string("cannot write ") + argv[2]);
+    std::string why;
+    if (!kit::WritePngRgba(argv[2], canvas.rgba().data(), static_cast<int>(pictureWidth),
+                           static_cast<int>(pictureHeight), &why))
+        return Fail(command, std::string("cannot write ") + argv[2] + ": " + why);
     std::printf("%s: %lldx%lld, text width %d\n", argv[2], pictureWidth, pictureHeight, width);
     return 0;
 }
