@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Shift-JIS; other code pages read the same bytes their own way.
     static const std::string text = "AB g\n\x82\xD2\x82\xBD\x81\x40\x83\x7B\xFF" "Zz09";
     ScreenSink screen;
-    for (const auto [x, y] : {std::pair{0, 0}, std::pair{-40, -40}, std::pair{1900, 1060}, std::pair{960, 500}})
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{-40, -40}, std::pair{1900, 1060}, std::pair{960, 500}})
         font->LayOut(text, x, y, &screen);
     font->LayOut(text, 0, 0, nullptr);
     return 0;

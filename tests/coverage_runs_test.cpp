@@ -1,0 +1,64 @@
+// Painting a glyph run by run must give exactly what painting its whole
+// mask gives, at every opacity and at the screen's edges.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "assets/font_file.h"
+#include "kit/backscreen.h"
+#include "kit/kit.h"
+
+namespace {
+
+// The pixels around (x, y, width, height), painted over noise.
+std::vector<uint32_t> AreaAfter(int x, int y, int width, int height, const std::function<void()>& paint) {
+    const int x0 = std::max(x - 2, 0), x1 = std::min(x + width + 2, kit::kScreenWidth);
+    const int y0 = std::max(y - 2, 0), y1 = std::min(y + height + 2, kit::kScreenHeight);
+    uint32_t* screen = kit::BackScreenPixels();
+    std::minstd_rand random(9);
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px) screen[py * kit::kScreenWidth + px] = random() & 0xFFFFFF;
+    paint();
+    std::vector<uint32_t> area;
+    for (int py = y0; py < y1; ++py)
+        area.insert(area.end(), screen + py * kit::kScreenWidth + x0, screen + py * kit::kScreenWidth + x1);
+    return area;
+}
+
+TEST(CoverageRuns, PaintExactlyWhatTheWholeMaskPaints) {
+    assets::CoverageMask mask;
+    mask.width = 67;
+    mask.height = 23;
+    std::mt19937 random(3);
+    for (int i = 0; i < mask.width * mask.height; ++i) {
+        const uint32_t r = random() % 10;
+        mask.pixels.push_back(r < 4 ? 0 : r < 8 ? 255 : static_cast<uint8_t>(random()));
+    }
+    assets::FindCoverageRuns(&mask);
+    ASSERT_FALSE(mask.runs.empty());
+    for (const kit::CoverageRun& run : mask.runs) {
+        for (int i = run.start; i < run.start + run.length; ++i) {
+            const uint8_t c = mask.pixels[run.row * mask.width + i];
+            ASSERT_TRUE(run.solid ? c == 255 : c != 0 && c != 255);
+        }
+    }
+    for (int opacity : {255, 254, 180, 1, 0}) {
+        for (const auto& [x, y] : {std::pair{100, 200}, std::pair{-30, -10}, std::pair{1900, 1070}}) {
+            SCOPED_TRACE(testing::Message() << "opacity " << opacity << " at " << x << "," << y);
+            SetBlendMode(1, opacity);
+            const auto whole = AreaAfter(x, y, mask.width, mask.height,
+                [&] { kit::PaintCoverage(x, y, mask.width, mask.height, mask.pixels.data(), mask.width, 0x3A7FC1); });
+            const auto runs = AreaAfter(x, y, mask.width, mask.height, [&] {
+                kit::PaintCoverageRuns(x, y, mask.runs.data(), mask.runs.size(), mask.pixels.data(), mask.width,
+                                       0xFF3A7FC1);
+            });
+            ASSERT_FALSE(whole.empty());
+            EXPECT_TRUE(whole == runs);
+        }
+    }
+    kit::ResetDrawState();
+}
+
+}  // namespace
