@@ -5,6 +5,7 @@
 #include <new>
 
 #include "assets/codec_block.h"
+#include "kit/text_codec.h"
 
 namespace assets {
 
@@ -19,6 +20,7 @@ constexpr uint64_t kMaxScratchBytes = 64u << 20;
 // A codec block cannot expand by more than this factor (a 3-byte match
 // token yields at most 8,195 bytes), so a larger claim is a lie.
 constexpr uint64_t kMaxExpansion = 2732;
+constexpr int kUtf16CodePage = 1200;
 
 std::string Printf(const char* format, unsigned long long a, unsigned long long b = 0) {
     char text[160];
@@ -210,14 +212,11 @@ void FontFile::MarkBad(const GlyphRecord& glyph) {
     std::erase(wideGlyphs_, static_cast<int32_t>(i));
 }
 
-std::u16string FontFile::faceName() const {
-    std::u16string name;
-    for (size_t i = 0; i < kFaceNameUnits; ++i) {
-        char16_t c = ReadLe16(info_.data() + kFaceNameAt + 2 * i);
-        if (c == 0) break;
-        name.push_back(c);
-    }
-    return name;
+std::string FontFile::faceName() const {
+    size_t units = 0;
+    while (units < kFaceNameUnits && ReadLe16(info_.data() + kFaceNameAt + 2 * units) != 0) ++units;
+    const char* name = reinterpret_cast<const char*>(info_.data() + kFaceNameAt);
+    return kit::DecodeToUtf8(std::string_view(name, 2 * units), kUtf16CodePage);
 }
 
 const GlyphRecord* FontFile::Find(uint32_t code) const {

@@ -73,7 +73,8 @@ public:
     size_t infoBlockSize() const { return info_.size() - fontfile::kHeaderSize; }
     // Entries left out at loading because their record points outside the file.
     uint32_t badGlyphCount() const { return badGlyphCount_; }
-    std::u16string faceName() const;
+    // The source face's name (UTF-16 in the file) as UTF-8.
+    std::string faceName() const;
 
     // The entry for a code point, or null when the file has none (or it is bad).
     const GlyphRecord* Find(uint32_t code) const;

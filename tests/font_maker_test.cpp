@@ -18,7 +18,7 @@
 #include "kit/kit.h"
 #include "kit/text_codec.h"
 #include "tests/font_fixtures.h"
-#include "tools/font_commands.h"
+#include "tools/asset_commands.h"
 
 namespace {
 
@@ -178,13 +178,11 @@ protected:
         std::ofstream(damaged_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 30);
     }
     // Runs a subcommand; returns its exit status and what it printed.
-    int Run(int (*command)(int, char**), std::vector<std::string> args, std::string* out) {
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const int status = command(static_cast<int>(argv.size()), argv.data());
-        *out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    int Run(tools::CommandFunction command, const std::vector<std::string>& args, std::string* out) {
+        std::ostringstream printed;
+        tools::CommandIo io{printed, printed};
+        const int status = command(args, io);
+        *out = printed.str();
         return status;
     }
     std::string font_, png_, damaged_;
@@ -192,32 +190,32 @@ protected:
 
 TEST_F(FontCommands, InfoReportsTheFontAsTheGameLoadsIt) {
     std::string out;
-    ASSERT_EQ(Run(tools::FontInfoCommand, {font_, "--json"}, &out), 0) << out;
+    ASSERT_EQ(Run(tools::RunFontInfoCommand, {font_, "--json"}, &out), 0) << out;
     for (const char* fact : {"\"faceName\": \"Test Face\"", "\"cellHeight\": 20", "\"extraHeight\": 4", "\"lineHeight\": 16",
                              "\"maxGlyphWidth\": 8", "\"glyphCount\": 5", "\"wideGlyphCount\": 1",
                              "\"kerningPairCount\": 1", "\"imageFormat\": 2", "\"codePage\": 932"})
         EXPECT_NE(out.find(fact), std::string::npos) << fact << " in " << out;
     EXPECT_EQ(out.front(), '{');
-    ASSERT_EQ(Run(tools::FontInfoCommand, {font_}, &out), 0);
+    ASSERT_EQ(Run(tools::RunFontInfoCommand, {font_}, &out), 0);
     EXPECT_NE(out.find("(as fixed at loading; 19 in the file)"), std::string::npos) << out;
-    EXPECT_EQ(Run(tools::FontInfoCommand, {damaged_}, &out), 1);
+    EXPECT_EQ(Run(tools::RunFontInfoCommand, {damaged_}, &out), tools::kExitFailure);
     EXPECT_NE(out.find("damaged.dft: glyph image area at"), std::string::npos) << out;
 }
 
 TEST_F(FontCommands, MeasureGivesTheGamesWidthsForUtf8OrCodePageBytes) {
     std::string out;
-    ASSERT_EQ(Run(tools::FontMeasureCommand, {font_, "AB", "BA", "\u3000"}, &out), 0) << out;
+    ASSERT_EQ(Run(tools::RunFontMeasureCommand, {font_, "AB", "BA", "\u3000"}, &out), 0) << out;
     EXPECT_EQ(out, "20\n22\n20\n");
-    ASSERT_EQ(Run(tools::FontMeasureCommand, {font_, "--bytes", "4142", "81 40"}, &out), 0) << out;
+    ASSERT_EQ(Run(tools::RunFontMeasureCommand, {font_, "--bytes", "4142", "81 40"}, &out), 0) << out;
     EXPECT_EQ(out, "20\n20\n");
-    EXPECT_EQ(Run(tools::FontMeasureCommand, {font_, "--bytes", "414"}, &out), 1);
-    EXPECT_EQ(Run(tools::FontMeasureCommand, {font_, "\U0001F600"}, &out), 1);  // not in code page 932
+    EXPECT_EQ(Run(tools::RunFontMeasureCommand, {font_, "--bytes", "414"}, &out), tools::kExitFailure);
+    EXPECT_EQ(Run(tools::RunFontMeasureCommand, {font_, "\U0001F600"}, &out), tools::kExitFailure);  // not in 932
 }
 
 TEST_F(FontCommands, RenderWritesTheTextOntoATransparentPicture) {
     std::string out;
     fs::remove(png_);
-    ASSERT_EQ(Run(tools::FontRenderCommand, {font_, "AB", png_, "--colour", "FF8000"}, &out), 0) << out;
+    ASSERT_EQ(Run(tools::RunFontRenderCommand, {font_, "AB", png_, "--colour", "FF8000"}, &out), 0) << out;
     const std::string png = ReadText(png_);
     ASSERT_GT(png.size(), 33u);
     auto be32 = [&png](size_t at) {
@@ -230,7 +228,7 @@ TEST_F(FontCommands, RenderWritesTheTextOntoATransparentPicture) {
     EXPECT_EQ(be32(16), 20u);
     EXPECT_EQ(be32(20), 17u);
     EXPECT_EQ(png[25], 6);  // colour type RGBA
-    EXPECT_EQ(Run(tools::FontRenderCommand, {font_, "AB", png_, "--colour", "orange"}, &out), 1);
+    EXPECT_EQ(Run(tools::RunFontRenderCommand, {font_, "AB", png_, "--colour", "orange"}, &out), tools::kExitUsage);
 }
 
 }  // namespace
