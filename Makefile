@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-release test-sanitize test-fuzz-corpora fuzz bench data clean
+.PHONY: all deps build run test test-release test-sanitize test-fuzz-corpora fuzz bench data fonts clean
 
 all: build
 
@@ -65,6 +65,13 @@ data:
 	./data/src/install-tools.sh
 	$(DATA_PY) data/src/make_images.py
 	$(DATA_PY) data/src/make_sounds.py
+
+# Remakes the game's four font data files (data/Resource/Fonts) with our font
+# maker from Motoya L Maruberi; quick, and the results are committed too.
+fonts: build
+	PITAPITA_ASSETS=$(CURDIR)/$(BUILD)/pitapita-assets ./data/src/make-fonts.sh
+
+data: fonts
 
 clean:
 	rm -rf build build-sanitize build-fuzz

@@ -9,6 +9,10 @@ const AssetCommand kAssetCommands[] = {
     {"pack", "pack a folder into an archive", RunPackCommand},
     {"decode", "decode one raw codec or Huffman block file", RunDecodeCommand},
     {"encode", "encode a file as one raw codec or Huffman block", RunEncodeCommand},
+    {"font-make", "make a font data file from a TrueType/OpenType face", RunFontMakeCommand},
+    {"font-info", "print a font data file's header and metrics", RunFontInfoCommand},
+    {"font-measure", "print texts' widths as the game measures them", RunFontMeasureCommand},
+    {"font-render", "draw a text with a font data file onto a transparent PNG", RunFontRenderCommand},
 };
 const size_t kAssetCommandCount = sizeof kAssetCommands / sizeof kAssetCommands[0];
 

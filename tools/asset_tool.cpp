@@ -7,7 +7,7 @@ namespace {
 
 void PrintToolHelp(std::ostream& to) {
     to << "usage: pitapita-assets COMMAND [ARGS...]\n"
-          "Reads and writes the game's resource archives and asset blocks.\n\ncommands:\n";
+          "Reads and writes the game's resource archives, asset blocks and font data files.\n\ncommands:\n";
     for (size_t i = 0; i < kAssetCommandCount; ++i) {
         std::string name = kAssetCommands[i].name;
         name.resize(std::max<size_t>(name.size() + 2, 14), ' ');
