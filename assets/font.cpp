@@ -138,7 +138,8 @@ int Font::LayOut(std::string_view bytes, int x, int y, GlyphSink* sink) {
             glyph->coverage.width > 0) {
             const int gx = x + pen + glyph->offsetX;
             const int gy = lineTop + lineOffset + glyph->offsetY;
-            if (!glyph->outline.pixels.empty()) sink->Paint(gx - outlineWidth_, gy - outlineWidth_, glyph->outline, true);
+            if (!glyph->outline.pixels.empty())
+                sink->Paint(gx - outlineWidth_, gy - outlineWidth_, glyph->outline, true);
             sink->Paint(gx, gy, glyph->coverage, false);
         }
         if (code == kLineFeed) {

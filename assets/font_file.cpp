@@ -123,7 +123,8 @@ bool FontFile::Load(std::vector<uint8_t> bytes, FontLoadStatus* status, std::str
     if (version_ == 0) {
         // Version 0 has a 20-byte metrics block; open the gap of the longer one.
         uint8_t* gapAt = info_.data() + kMetricsAt + kVersion0MetricsSize;
-        std::memmove(gapAt + kVersion0Shift, gapAt, info_.size() - (kMetricsAt + kVersion0MetricsSize) - kVersion0Shift);
+        std::memmove(gapAt + kVersion0Shift, gapAt,
+                     info_.size() - (kMetricsAt + kVersion0MetricsSize) - kVersion0Shift);
         std::memset(gapAt, 0, kVersion0Shift);
     }
 
@@ -270,7 +271,8 @@ bool FontFile::DecodeCoverage(const GlyphRecord& glyph, CoverageMask* mask) {
                 for (int x = 0; x < mask->width; ++x) *out++ = (row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
                 break;
             case ImageFormat::FourBit:
-                for (int x = 0; x < mask->width; ++x) *out++ = static_cast<uint8_t>(((row[x >> 1] >> (x & 1 ? 0 : 4)) & 15) * 17);
+                for (int x = 0; x < mask->width; ++x)
+                    *out++ = static_cast<uint8_t>(((row[x >> 1] >> (x & 1 ? 0 : 4)) & 15) * 17);
                 break;
             case ImageFormat::EightBit:
                 std::memcpy(out, row, mask->width);

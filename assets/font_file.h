@@ -108,9 +108,9 @@ private:
     uint32_t badGlyphCount_ = 0;
     FontMetrics metrics_;
     fontfile::ImageFormat imageFormat_ = fontfile::ImageFormat::EightBit;
-    std::vector<GlyphRecord> glyphs_;   // table order
-    std::vector<int32_t> index_;        // 65,536 slots: position in glyphs_, or -1
-    std::vector<int32_t> wideGlyphs_;   // positions of codes above 0xFFFF, table order
+    std::vector<GlyphRecord> glyphs_;  // table order
+    std::vector<int32_t> index_;       // 65,536 slots: position in glyphs_, or -1
+    std::vector<int32_t> wideGlyphs_;  // positions of codes above 0xFFFF, table order
     struct KerningRun {
         uint32_t start, count;
     };

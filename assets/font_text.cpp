@@ -24,8 +24,8 @@ public:
     BackScreenSink(uint32_t colour, uint32_t edgeColour)
         : colour_(ApplyBrightness(colour)), edgeColour_(ApplyBrightness(edgeColour)) {}
     void Paint(int x, int y, const assets::CoverageMask& mask, bool outline) override {
-        PaintCoverageRuns(x, y, mask.runs.data(), mask.runs.size(), mask.pixels.data(), mask.width,
-                          outline ? edgeColour_ : colour_);
+        PaintCoverageRuns(x, y, mask.width, mask.height, mask.runs.data(), mask.runs.size(), mask.pixels.data(),
+                          mask.width, outline ? edgeColour_ : colour_);
     }
 
 private:

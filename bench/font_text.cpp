@@ -1,11 +1,12 @@
 // Loading each of the game's four font files, and drawing the texts of the
 // title screen and of the second help page per frame once their glyphs are
 // cached (goals: under 5 ms per load, under 0.5 ms per frame).
+#include "assets/font_text.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "assets/font_text.h"
 #include "kit/backscreen.h"
 #include "kit/kit.h"
 #include "kit/text_codec.h"
@@ -68,14 +69,24 @@ void DrawHelpPageTexts(benchmark::State& state) {
     const int heading = LoadFontFile(FontPath("funwari-round_s120").c_str(), 0);
     const int body = LoadFontFile(FontPath("funwari-round").c_str(), 0);
     const std::string headings[] = {Sjis("そうさせつめい"), Sjis("ばくだんについて")};
-    const std::string lines[] = {
-        Sjis("Bでタイトルへ"), Sjis("Aでゲームかいし"), Sjis("2/2"), Sjis("Aボタン"), Sjis(":つかむ、もってるはこをおく"),
-        Sjis("Yボタン"), Sjis(":はこをまわす"), Sjis("STARTボタン"), Sjis(":リセット"),
-        Sjis("Xボタンで　 ばくだんを　せんたく！"), Sjis(" 　　　で　ばくだんを　せんたく！"),
-        Sjis("せんたくちゅう　Aボタンで 　ブロックを　けせる！"), Sjis("せんたくちゅう　 　　　で　ブロックを　けせる！"),
-        Sjis("Bボタンで　 せんたくを　キャンセル"), Sjis(" 　　　で　せんたくを　キャンセル")};
+    const std::string lines[] = {Sjis("Bでタイトルへ"),
+                                 Sjis("Aでゲームかいし"),
+                                 Sjis("2/2"),
+                                 Sjis("Aボタン"),
+                                 Sjis(":つかむ、もってるはこをおく"),
+                                 Sjis("Yボタン"),
+                                 Sjis(":はこをまわす"),
+                                 Sjis("STARTボタン"),
+                                 Sjis(":リセット"),
+                                 Sjis("Xボタンで　 ばくだんを　せんたく！"),
+                                 Sjis(" 　　　で　ばくだんを　せんたく！"),
+                                 Sjis("せんたくちゅう　Aボタンで 　ブロックを　けせる！"),
+                                 Sjis("せんたくちゅう　 　　　で　ブロックを　けせる！"),
+                                 Sjis("Bボタンで　 せんたくを　キャンセル"),
+                                 Sjis(" 　　　で　せんたくを　キャンセル")};
     for (auto _ : state) {
-        for (int i = 0; i < 2; ++i) DrawFontText(Centred(heading, headings[i]), 25 + 475 * i, headings[i].c_str(), 0x66290E, heading);
+        for (int i = 0; i < 2; ++i)
+            DrawFontText(Centred(heading, headings[i]), 25 + 475 * i, headings[i].c_str(), 0x66290E, heading);
         int y = 180;
         for (const std::string& line : lines) {
             DrawFontText(Centred(body, line), y, line.c_str(), 0, body);

@@ -13,7 +13,8 @@ namespace {
 class ScreenSink final : public assets::GlyphSink {
 public:
     void Paint(int x, int y, const assets::CoverageMask& mask, bool) override {
-        kit::PaintCoverageRuns(x, y, mask.runs.data(), mask.runs.size(), mask.pixels.data(), mask.width, 0xFFFFFF);
+        kit::PaintCoverageRuns(x, y, mask.width, mask.height, mask.runs.data(), mask.runs.size(), mask.pixels.data(),
+                               mask.width, 0xFFFFFF);
     }
 };
 
@@ -25,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!font) return 0;
     // ASCII, a line feed, kana, the ideographic space and a bad byte, in
     // Shift-JIS; other code pages read the same bytes their own way.
-    static const std::string text = "AB g\n\x82\xD2\x82\xBD\x81\x40\x83\x7B\xFF" "Zz09";
+    static const std::string text =
+        "AB g\n\x82\xD2\x82\xBD\x81\x40\x83\x7B\xFF"
+        "Zz09";
     ScreenSink screen;
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{-40, -40}, std::pair{1900, 1060}, std::pair{960, 500}})
         font->LayOut(text, x, y, &screen);

@@ -91,32 +91,39 @@ uint32_t ApplyBrightness(uint32_t rgb) {
     return (r << 16) | (g << 8) | b;
 }
 
-void PaintCoverageRuns(int x, int y, const CoverageRun* runs, size_t count, const uint8_t* mask, int maskStride,
-                       uint32_t rgb) {
+void PaintCoverageRuns(int x, int y, int width, int height, const CoverageRun* runs, size_t count,
+                       const uint8_t* mask, int maskStride, uint32_t rgb) {
     const int opacity = BlendOpacity(drawState);
     if (opacity <= 0) return;
     rgb &= 0xFFFFFF;
-    uint32_t* screen = BackScreenPixels();
+    uint32_t* const screen = BackScreenPixels();
+    // Glyphs mostly lie wholly on the screen: then no run needs clipping.
+    const bool inside = x >= 0 && y >= 0 && x + width <= kScreenWidth && y + height <= kScreenHeight;
     for (const CoverageRun* run = runs; run != runs + count; ++run) {
+        int x0 = x + run->start, x1 = x0 + run->length;
         const int py = y + run->row;
-        if (py < 0 || py >= kScreenHeight) continue;
-        const int left = x + run->start;
-        const int x0 = std::max(left, 0), x1 = std::min(left + run->length, kScreenWidth);
-        if (x0 >= x1) continue;
+        if (!inside) {
+            if (py < 0 || py >= kScreenHeight) continue;
+            x0 = std::max(x0, 0);
+            x1 = std::min(x1, kScreenWidth);
+            if (x0 >= x1) continue;
+        }
         uint32_t* d = screen + static_cast<size_t>(py) * kScreenWidth + x0;
+        const int n = x1 - x0;
         if (run->solid) {
             if (opacity == 255) {
-                FillPixels(d, x1 - x0, rgb);
+                FillPixels(d, n, rgb);
             } else {
-                BlendPixels(d, x1 - x0, rgb, static_cast<uint32_t>(opacity));
+                BlendPixels(d, n, rgb, static_cast<uint32_t>(opacity));
             }
             continue;
         }
+        // A partial run has no fully covered pixel, so every one is mixed.
         const uint8_t* m = mask + static_cast<size_t>(run->row) * maskStride + (x0 - x);
-        for (int i = 0; i < x1 - x0; ++i) {
-            uint32_t a = m[i];
-            if (opacity != 255) a = (a * opacity + 127) / 255;
-            d[i] = a == 255 ? rgb : Mix(d[i], rgb, a);
+        if (opacity == 255) {
+            for (int i = 0; i < n; ++i) d[i] = Mix(d[i], rgb, m[i]);
+        } else {
+            for (int i = 0; i < n; ++i) d[i] = Mix(d[i], rgb, (m[i] * static_cast<uint32_t>(opacity) + 127) / 255);
         }
     }
 }

@@ -44,10 +44,10 @@ struct CoverageRun {
     bool solid;
 };
 
-// The same as PaintCoverage for the pixels of the given runs only (glyphs
-// keep theirs, so painting never visits the empty pixels between strokes and
-// fills solid ones without blending).
-void PaintCoverageRuns(int x, int y, const CoverageRun* runs, size_t count, const uint8_t* mask, int maskStride,
-                       uint32_t rgb);
+// The same as PaintCoverage of the width x height mask, for the pixels of
+// the given runs only (glyphs keep theirs, so painting never visits the empty
+// pixels between strokes and fills solid ones without blending).
+void PaintCoverageRuns(int x, int y, int width, int height, const CoverageRun* runs, size_t count,
+                       const uint8_t* mask, int maskStride, uint32_t rgb);
 
 }  // namespace kit

@@ -48,11 +48,12 @@ TEST(CoverageRuns, PaintExactlyWhatTheWholeMaskPaints) {
         for (const auto& [x, y] : {std::pair{100, 200}, std::pair{-30, -10}, std::pair{1900, 1070}}) {
             SCOPED_TRACE(testing::Message() << "opacity " << opacity << " at " << x << "," << y);
             SetBlendMode(1, opacity);
-            const auto whole = AreaAfter(x, y, mask.width, mask.height,
-                [&] { kit::PaintCoverage(x, y, mask.width, mask.height, mask.pixels.data(), mask.width, 0x3A7FC1); });
+            const auto whole = AreaAfter(x, y, mask.width, mask.height, [&] {
+                kit::PaintCoverage(x, y, mask.width, mask.height, mask.pixels.data(), mask.width, 0x3A7FC1);
+            });
             const auto runs = AreaAfter(x, y, mask.width, mask.height, [&] {
-                kit::PaintCoverageRuns(x, y, mask.runs.data(), mask.runs.size(), mask.pixels.data(), mask.width,
-                                       0xFF3A7FC1);
+                kit::PaintCoverageRuns(x, y, mask.width, mask.height, mask.runs.data(), mask.runs.size(),
+                                       mask.pixels.data(), mask.width, 0xFF3A7FC1);
             });
             ASSERT_FALSE(whole.empty());
             EXPECT_TRUE(whole == runs);

@@ -54,9 +54,11 @@ TEST(FontFile, MeasuresByAdvancesKerningAndTheWidestLine) {
         {"A B", 10 + 7 + 12},
         {"A\nAB", 20},
         {"AB\nA", 20},
-        {"ZZ", 0},                  // characters the file lacks take no room
-        {"\x81\x40", 20},           // U+3000 advances although never painted
-        {"A\x81\x40" "A", 10 + 20 + 10},
+        {"ZZ", 0},         // characters the file lacks take no room
+        {"\x81\x40", 20},  // U+3000 advances although never painted
+        {"A\x81\x40"
+         "A",
+         10 + 20 + 10},
     };
     for (const auto& c : cases) EXPECT_EQ(Measure(*font, c.text), c.width) << c.text;
 }
@@ -88,10 +90,19 @@ TEST(FontFile, WideCodesVariationSelectorsAndTheFontsCodePage) {
     EXPECT_EQ(Measure(*font, "A\U00020B9F"), 40);
     // A selector makes its character one the file has no glyph for, and it
     // is no character of its own.
-    EXPECT_EQ(Measure(*font, "B\U000E0100" "A"), 10);
-    EXPECT_EQ(Measure(*font, "A\U000E0100" "B"), 12);
+    EXPECT_EQ(Measure(*font,
+                      "B\U000E0100"
+                      "A"),
+              10);
+    EXPECT_EQ(Measure(*font,
+                      "A\U000E0100"
+                      "B"),
+              12);
     // A selector with nothing before it stands alone (and has no glyph).
-    EXPECT_EQ(Measure(*font, "\U000E0100" "A"), 10);
+    EXPECT_EQ(Measure(*font,
+                      "\U000E0100"
+                      "A"),
+              10);
 }
 
 TEST(FontFile, VersionZeroHasNoKerningAndKeepsItsMetrics) {
@@ -123,7 +134,7 @@ TEST(FontFile, ExpandsOneBitAndFourBitImagesToCoverage) {
     RecordingSink sink;
     font->LayOut("A", 0, 2, &sink);
     ASSERT_EQ(sink.placed.size(), 1u);
-    EXPECT_EQ(sink.placed[0].pixels, (std::vector<uint8_t>{255, 0, 0, 0, 0, 0, 0, 255, 0, 255,  //
+    EXPECT_EQ(sink.placed[0].pixels, (std::vector<uint8_t>{255, 0,   0,   0,   0,   0,   0,   255, 0,   255,  //
                                                            255, 255, 255, 255, 255, 255, 255, 255, 255, 0}));
 
     desc.imageFormat = fontfile::ImageFormat::FourBit;
@@ -210,8 +221,8 @@ TEST(FontFile, RefusesFilesThatCannotBeTrusted) {
          "glyph entries"},
         {"image area beyond the end", patch32(fontfile::kImageDataOffsetAt, 0x7FFFFFFF),
          assets::FontLoadStatus::kDamaged, "beyond the file's end"},
-        {"giant scratch buffer", patch32(fontfile::kMaxGlyphImageBytesAt, 0xFFFFFFFF),
-         assets::FontLoadStatus::kDamaged, "beyond any real glyph"},
+        {"giant scratch buffer", patch32(fontfile::kMaxGlyphImageBytesAt, 0xFFFFFFFF), assets::FontLoadStatus::kDamaged,
+         "beyond any real glyph"},
         {"image format 3", [](auto& f) { f[fonttest::StoredInfoAt(fontfile::kImageFormatAt)] = 3; },
          assets::FontLoadStatus::kDamaged, "image format 3"},
         {"more kerning pairs than the block holds",
@@ -290,10 +301,11 @@ TEST(FontFile, SurvivesADamagedFileCorpus) {
         EXPECT_EQ(exercise(cut), n >= infoEnd) << "cut at " << n;
     }
 
-    const uint32_t boundaries[] = {0, 1, 2, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000,
-                                   0xFFFFFFFF};
+    const uint32_t boundaries[] = {0,      1,      2,       0x7F,       0x80,       0xFF,      0x7FFF,
+                                   0x8000, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
     std::vector<size_t> fields = {4, 8, 12, 16, 20, 24, 28};
-    for (size_t at = fontfile::kMetricsAt; at < fontfile::kMetricsAt + 24; at += 2) fields.push_back(fonttest::StoredInfoAt(at));
+    for (size_t at = fontfile::kMetricsAt; at < fontfile::kMetricsAt + 24; at += 2)
+        fields.push_back(fonttest::StoredInfoAt(at));
     fields.push_back(fonttest::StoredInfoAt(fontfile::kImageFormatAt));
     for (size_t g = 0; g < desc.glyphs.size(); ++g)
         for (size_t f = 0; f < 24; f += 2) fields.push_back(fonttest::StoredGlyphFieldAt(g, f));

@@ -141,7 +141,8 @@ TEST(GameFonts, HoldEveryCharacterOfTheTextsDrawnWithThem) {
     const struct {
         const char* name;
         int size;
-    } files[] = {{"funwari-round", 56}, {"funwari-round_s120", 120}, {"funwari-round_s240", 240}, {"funwari-round_title", 72}};
+    } files[] = {
+        {"funwari-round", 56}, {"funwari-round_s120", 120}, {"funwari-round_s240", 240}, {"funwari-round_title", 72}};
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         const std::string path = (source / "data/Resource/Fonts" / (std::string(f.name) + ".dft")).string();
@@ -191,8 +192,8 @@ protected:
 TEST_F(FontCommands, InfoReportsTheFontAsTheGameLoadsIt) {
     std::string out;
     ASSERT_EQ(Run(tools::RunFontInfoCommand, {font_, "--json"}, &out), 0) << out;
-    for (const char* fact : {"\"faceName\": \"Test Face\"", "\"cellHeight\": 20", "\"extraHeight\": 4", "\"lineHeight\": 16",
-                             "\"maxGlyphWidth\": 8", "\"glyphCount\": 5", "\"wideGlyphCount\": 1",
+    for (const char* fact : {"\"faceName\": \"Test Face\"", "\"cellHeight\": 20", "\"extraHeight\": 4",
+                             "\"lineHeight\": 16", "\"maxGlyphWidth\": 8", "\"glyphCount\": 5", "\"wideGlyphCount\": 1",
                              "\"kerningPairCount\": 1", "\"imageFormat\": 2", "\"codePage\": 932"})
         EXPECT_NE(out.find(fact), std::string::npos) << fact << " in " << out;
     EXPECT_EQ(out.front(), '{');

@@ -1,13 +1,15 @@
 // The kit's text operations on font data files: handles, drawing on the
 // back screen with the draw state, and the log lines of the failure table.
+#include "assets/font_text.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "assets/font_text.h"
 #include "kit/backscreen.h"
 #include "kit/image_store.h"
 #include "kit/kit.h"
@@ -62,7 +64,8 @@ TEST_F(FontText, PaintsEachPixelWithItsCoverage) {
     ASSERT_EQ(DrawFontText(100, 50, "AB", 0xFFFFFF, font_), 0);
     // 'A' at (101, 48 + 2): line top = 50 - extraHeight/2.
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel(101 + x, 50 + y), Grey(fonttest::GlyphCoverage(x, y))) << x << "," << y;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Pixel(101 + x, 50 + y), Grey(fonttest::GlyphCoverage(x, y))) << x << "," << y;
     // 'B' at (100 + 10 - 2, 48 + 1): kerning pulls it in.
     EXPECT_EQ(Pixel(108, 49), Grey(fonttest::GlyphCoverage(0, 0, 40)));
     EXPECT_EQ(Pixel(112, 52), Grey(fonttest::GlyphCoverage(4, 3, 40)));
@@ -155,6 +158,20 @@ TEST_F(FontText, ReleaseFontReleasesHandlesOfEveryKind) {
     EXPECT_EQ(ReleaseFont(image), -1);
     EXPECT_EQ(ReleaseFont(font_), 0);
     EXPECT_EQ(ReleaseFont(kDefaultFont), -1);
+}
+
+TEST_F(FontText, TheDefaultFontHandleDrawsWithTheDefaultFont) {
+    SetDefaultFontSize(40);
+    ASSERT_EQ(DrawDefaultText(100, 100, "AB", 0xFFFFFF, 0), 0);
+    std::vector<uint32_t> expected(kit::BackScreenPixels(), kit::BackScreenPixels() + kit::kScreenWidth * 200);
+    ASSERT_NE(std::count(expected.begin(), expected.end(), 0u), static_cast<long>(expected.size()));
+    FillScreen(0);
+    EXPECT_EQ(DrawFontText(100, 100, "AB", 0xFFFFFF, kDefaultFont, 0x00FF00), 0);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), kit::BackScreenPixels()));
+    FillScreen(0);
+    EXPECT_EQ(DrawFontTextF(100, 100, 0xFFFFFF, kDefaultFont, "%c%c", 'A', 'B'), 0);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), kit::BackScreenPixels()));
+    SetDefaultFontSize(-1);
 }
 
 TEST_F(FontText, AtMostTwoHundredAndFiftySixFontsCountingTheDefaultOne) {

@@ -83,8 +83,10 @@ int RunFontInfoCommand(const std::vector<std::string>& args, CommandIo& io) {
         io.out << "}\n";
         return kExitOk;
     }
-    io.out << std::left << std::setw(20) << "file" << " " << path << "\n"
-           << std::setw(20) << "faceName" << " " << f.faceName() << "\n";
+    io.out << std::left << std::setw(20) << "file"
+           << " " << path << "\n"
+           << std::setw(20) << "faceName"
+           << " " << f.faceName() << "\n";
     for (const auto& fact : facts) {
         io.out << std::setw(20) << fact.name << " " << fact.value;
         const std::string name = fact.name;

@@ -24,8 +24,12 @@ bool ParseNumber(const std::string& text, long low, long high, int* value) {
 int RunFontMakeCommand(const std::vector<std::string>& args, CommandIo& io) {
     ParsedArgs parsed;
     if (!ParseCommandArgs(args,
-                          {{"--size", true}, {"--chars", true}, {"--format", true}, {"--no-pack", false},
-                           {"--code-page", true}, {"--version", true}},
+                          {{"--size", true},
+                           {"--chars", true},
+                           {"--format", true},
+                           {"--no-pack", false},
+                           {"--code-page", true},
+                           {"--version", true}},
                           2, 2, "font-make", &parsed, io.err))
         return kExitUsage;
     if (parsed.help) {
@@ -84,7 +88,8 @@ int RunFontMakeCommand(const std::vector<std::string>& args, CommandIo& io) {
     }
     if (!missing.empty()) {
         io.err << "pitapita-assets font-make: the face has no glyph for " << missing.size() << " characters:";
-        for (char32_t c : missing) io.err << " U+" << std::hex << std::uppercase << static_cast<uint32_t>(c) << std::dec;
+        for (char32_t c : missing)
+            io.err << " U+" << std::hex << std::uppercase << static_cast<uint32_t>(c) << std::dec;
         io.err << "\n";
     }
     FontWriteStats stats;
@@ -96,8 +101,8 @@ int RunFontMakeCommand(const std::vector<std::string>& args, CommandIo& io) {
     io.out << parsed.positional[1] << ": " << font.glyphs.size() << " glyphs, "
            << (font.version > 0 ? font.kerning.size() : 0) << " kerning pairs, " << options.bitsPerPixel
            << " bits per pixel; info block " << stats.infoBytes << " -> " << stats.infoPackedBytes << " bytes, images "
-           << stats.imageBytes << " -> " << stats.imagePackedBytes << " bytes (" << stats.packedGlyphs
-           << " packed); " << file.size() << " bytes\n";
+           << stats.imageBytes << " -> " << stats.imagePackedBytes << " bytes (" << stats.packedGlyphs << " packed); "
+           << file.size() << " bytes\n";
     return kExitOk;
 }
 

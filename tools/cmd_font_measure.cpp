@@ -8,8 +8,7 @@ namespace tools {
 
 int RunFontMeasureCommand(const std::vector<std::string>& args, CommandIo& io) {
     ParsedArgs parsed;
-    if (!ParseCommandArgs(args, {{"--bytes", false}}, 2, SIZE_MAX, "font-measure", &parsed, io.err))
-        return kExitUsage;
+    if (!ParseCommandArgs(args, {{"--bytes", false}}, 2, SIZE_MAX, "font-measure", &parsed, io.err)) return kExitUsage;
     if (parsed.help) {
         io.out << "usage: pitapita-assets font-measure FILE.dft [--bytes] TEXT...\n"
                   "Prints, one line per TEXT, its width in pixels exactly as the game measures it. TEXT is\n"

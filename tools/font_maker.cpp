@@ -148,7 +148,8 @@ bool MakeFont(const std::string& facePath, const std::u32string& codes, const Fo
         for (size_t a = 0; a < glyphIndices.size(); ++a) {
             for (size_t b = 0; b < glyphIndices.size(); ++b) {
                 FT_Vector delta;
-                if (FT_Get_Kerning(face.get(), glyphIndices[a], glyphIndices[b], FT_KERNING_DEFAULT, &delta) != 0) continue;
+                if (FT_Get_Kerning(face.get(), glyphIndices[a], glyphIndices[b], FT_KERNING_DEFAULT, &delta) != 0)
+                    continue;
                 const int adjust = static_cast<int>((delta.x + 32) >> 6);
                 if (adjust != 0) font->kerning.push_back({font->glyphs[a].code, font->glyphs[b].code, adjust});
             }

@@ -66,10 +66,12 @@ std::vector<uint8_t> InfoBlock(const FontDescription& font) {
 }  // namespace
 
 uint32_t CountWideGlyphs(const std::vector<FontGlyphImage>& glyphs) {
-    return static_cast<uint32_t>(std::count_if(glyphs.begin(), glyphs.end(), [](const auto& g) { return g.code > 0xFFFF; }));
+    return static_cast<uint32_t>(
+        std::count_if(glyphs.begin(), glyphs.end(), [](const auto& g) { return g.code > 0xFFFF; }));
 }
 
-std::vector<uint8_t> WriteFontFile(const FontDescription& font, const FontWriteOptions& options, FontWriteStats* stats) {
+std::vector<uint8_t> WriteFontFile(const FontDescription& font, const FontWriteOptions& options,
+                                   FontWriteStats* stats) {
     FontWriteStats counted;
     std::vector<uint8_t> info = InfoBlock(font);
     const size_t glyphTableAt = kGlyphTableAt - kHeaderSize - (font.version == 0 ? kVersion0Shift : 0);
@@ -102,7 +104,8 @@ std::vector<uint8_t> WriteFontFile(const FontDescription& font, const FontWriteO
     }
     counted.imagePackedBytes = images.size();
 
-    std::vector<uint8_t> block = options.packInfo ? EncodeCodecBlock(info.data(), info.size()) : StoreAsCodecBlock(info);
+    std::vector<uint8_t> block =
+        options.packInfo ? EncodeCodecBlock(info.data(), info.size()) : StoreAsCodecBlock(info);
     counted.infoBytes = info.size();
     counted.infoPackedBytes = block.size();
 

@@ -18,8 +18,8 @@ struct FontGlyphImage {
     int16_t advance = 0;
     uint16_t width = 0;
     uint16_t height = 0;
-    uint32_t pitch = 0;          // bytes per row of rows
-    std::vector<uint8_t> rows;   // height * pitch bytes in the file's image format
+    uint32_t pitch = 0;         // bytes per row of rows
+    std::vector<uint8_t> rows;  // height * pitch bytes in the file's image format
 };
 
 struct FontKerning {
@@ -43,10 +43,10 @@ struct FontWriteOptions {
 };
 
 struct FontWriteStats {
-    size_t infoBytes = 0;        // expanded info block
-    size_t infoPackedBytes = 0;  // its codec block
-    size_t imageBytes = 0;       // glyph images as expanded
-    size_t imagePackedBytes = 0; // the glyph image area as written
+    size_t infoBytes = 0;         // expanded info block
+    size_t infoPackedBytes = 0;   // its codec block
+    size_t imageBytes = 0;        // glyph images as expanded
+    size_t imagePackedBytes = 0;  // the glyph image area as written
     size_t packedGlyphs = 0;
 };
 
