@@ -26,6 +26,7 @@ int RunPackCommand(const std::vector<std::string>& args, CommandIo& io) {
                                {"--no-huffman", false},
                                {"--huffman-kb", true},
                                {"--no-scramble", false},
+                               {"--plain-tables", false},
                                {"--code-page", true}});
     ParsedArgs parsed;
     if (!ParseCommandArgs(args, specs, 2, 2, "pack", &parsed, io.err)) return kExitUsage;
@@ -38,6 +39,7 @@ int RunPackCommand(const std::vector<std::string>& args, CommandIo& io) {
                   "  --no-huffman         Huffman-code no member\n"
                   "  --huffman-kb K       Huffman-code only the first and last K KiB of a member (1-254)\n"
                   "  --no-scramble        leave the archive unscrambled (readable without a key)\n"
+                  "  --plain-tables       store the name and entry tables unpacked\n"
                   "  --code-page 932|65001  the code page of the stored names (default 65001)\n"
                << kArchiveKeyHelp;
         return kExitOk;
@@ -48,6 +50,7 @@ int RunPackCommand(const std::vector<std::string>& args, CommandIo& io) {
     options.lz = !parsed.Has("--no-lz");
     options.huffman = !parsed.Has("--no-huffman");
     options.scramble = !parsed.Has("--no-scramble");
+    options.packTable = !parsed.Has("--plain-tables");
     if (parsed.Has("--huffman-kb")) {
         const std::string k = parsed.Get("--huffman-kb", "");
         int value = 0;
