@@ -48,13 +48,14 @@ bool ReadFrequencies(HeaderBits* bits, uint16_t (&frequencies)[256]) {
     return true;
 }
 
-constexpr unsigned kTableBits = 11;
+constexpr unsigned kTableBits = 12;
 constexpr uint64_t kTableMask = (1u << kTableBits) - 1;
 
 // single[v]: the deepest node within kTableBits on the path of the bits v
-// (node | code length << 9). multi[v]: one or two whole symbols those bits
-// begin with (sym1 | sym2 << 8 | bits of sym1 << 16 | bits used << 20 |
-// count << 24), or count 0 with the node to walk on from.
+// (node | code length << 9). multi[v]: the one to three whole symbols those
+// bits begin with (bits used | count << 6 | the symbols << 8), or count 0
+// with the node to walk on from. The bits used sit lowest so that the shift
+// on the decoder's critical path takes the entry as it is.
 struct DecodeTables {
     uint16_t single[1u << kTableBits];
     uint32_t multi[1u << kTableBits];
@@ -84,20 +85,23 @@ void BuildTables(const HuffmanTree& tree, DecodeTables* t) {
     }
     for (uint32_t v = 0; v <= kTableMask; ++v) {
         const unsigned node = t->single[v] & 511;
-        const unsigned length = t->single[v] >> 9;
+        unsigned used = t->single[v] >> 9;
         if (node >= kHuffmanLeaves) {
-            t->multi[v] = node | kTableBits << 20;
+            t->multi[v] = kTableBits | node << 8;
             continue;
         }
-        uint32_t entry = node | length << 16 | length << 20 | 1u << 24;
-        const unsigned rest = kTableBits - length;
-        if (rest > 0) {
-            const unsigned node2 = t->single[v >> length] & 511;
-            const unsigned length2 = t->single[v >> length] >> 9;
-            if (node2 < kHuffmanLeaves && length2 <= rest)
-                entry = node | node2 << 8 | length << 16 | (length + length2) << 20 | 2u << 24;
+        uint32_t symbols = node;
+        unsigned count = 1;
+        while (count < 3 && used < kTableBits) {
+            // The bits past v's end read as zeros, so a code that fits in what is left is whole.
+            const unsigned next = t->single[v >> used] & 511;
+            const unsigned length = t->single[v >> used] >> 9;
+            if (next >= kHuffmanLeaves || used + length > kTableBits) break;
+            symbols |= next << (8 * count);
+            used += length;
+            ++count;
         }
-        t->multi[v] = entry;
+        t->multi[v] = used | count << 6 | symbols << 8;
     }
     std::memcpy(t->children, tree.children, sizeof t->children);
 }
@@ -192,7 +196,7 @@ BlockResult DecodeHuffmanBlock(const uint8_t* source, size_t sourceLength, uint8
     uint8_t* const outEnd = destination + header.unpackedSize;
     const BlockResult truncated{BlockStatus::kTruncatedBody};
 
-    // Four lookups of up to two symbols each per refill of at least 56 bits.
+    // Four lookups of up to three symbols each per refill of at least 56 bits.
     // The bit buffer lives in locals here: the byte stores to the output may
     // alias anything, and would otherwise force it back to memory each time.
     {
@@ -200,33 +204,33 @@ BlockResult DecodeHuffmanBlock(const uint8_t* source, size_t sourceLength, uint8
         const uint8_t* next = bits.next;
         uint64_t buffer = bits.buffer;
         unsigned count = bits.count;
-        while (outEnd - out >= 8 && bits.end - next >= 8) {
+        while (outEnd - out >= 16 && bits.end - next >= 8) {
             uint64_t word;
             std::memcpy(&word, next, 8);
             if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
             buffer |= word << count;
             next += (63 - count) >> 3;
             count |= 56;
+#pragma GCC unroll 4
             for (int i = 0; i < 4; ++i) {
                 const uint32_t entry = multi[buffer & kTableMask];
-                const unsigned used = (entry >> 20) & 15;
-                buffer >>= used;
-                count -= used;
-                if ((entry >> 24) == 0) {
+                buffer >>= (entry & 63);
+                count -= entry & 63;
+                if (__builtin_expect((entry & 0xC0) == 0, 0)) {
                     bits.next = next;
                     bits.buffer = buffer;
                     bits.count = count;
-                    if (!WalkToLeaf(tables, entry & 511, &bits, out)) return truncated;
+                    if (!WalkToLeaf(tables, entry >> 8, &bits, out)) return truncated;
                     next = bits.next;
                     buffer = bits.buffer;
                     count = bits.count;
                     ++out;
                     break;
                 }
-                uint16_t pair = uint16_t(entry);
-                if constexpr (std::endian::native == std::endian::big) pair = __builtin_bswap16(pair);
-                std::memcpy(out, &pair, 2);
-                out += entry >> 24;
+                uint32_t symbols = entry >> 8;
+                if constexpr (std::endian::native == std::endian::big) symbols = __builtin_bswap32(symbols);
+                std::memcpy(out, &symbols, 4);
+                out += (entry >> 6) & 3;
             }
         }
         bits.next = next;
