@@ -42,17 +42,20 @@ FUZZ_CMAKE = cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 
+# Only the fuzz targets: the rest of build-fuzz is built as they need it.
+FUZZ_TARGETS = $(patsubst fuzz/%.cpp,fuzz_%,$(wildcard fuzz/*.cpp))
+
 # Replays every fuzz corpus (and every kept crash file) once.
 test-fuzz-corpora:
 	$(FUZZ_CMAKE)
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	./scripts/replay-fuzz-corpora.sh build-fuzz
 
 # Runs each fuzz target for FUZZ_SECONDS (default 300) on its corpus.
 FUZZ_SECONDS ?= 300
 fuzz: deps
 	$(FUZZ_CMAKE)
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	./scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 bench: build

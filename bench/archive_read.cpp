@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,8 +66,15 @@ std::vector<std::string> MakeTree(const fs::path& root) {
     return paths;
 }
 
+// This thread's CPU time, kernel time included (the machine is shared).
+double CpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double SecondsToReadAll(const std::vector<std::string>& paths, size_t* bytes) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     *bytes = 0;
     Bytes content;
     for (const std::string& path : paths) {
@@ -77,7 +84,7 @@ double SecondsToReadAll(const std::vector<std::string>& paths, size_t* bytes) {
         }
         *bytes += content.size();
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return CpuSeconds() - start;
 }
 
 double BestOf(int rounds, const std::vector<std::string>& paths, size_t* bytes) {

@@ -23,11 +23,13 @@ mkdir -p "$work/tree/Images/Scene" "$work/tree/Sounds"
 cp "$work/text" "$work/tree/Images/Scene/Title.png"
 cp "$work/binary" "$work/tree/Images/cursor.png"
 cp "$work/zeros" "$work/tree/Sounds/Cursor_Move.mp3"
+# Two letters at random: LZ finds little, Huffman codes a bit per byte.
+awk 'BEGIN { srand(7); for (i = 0; i < 3000; ++i) printf (rand() < 0.5 ? "a" : "b") }' > "$work/tree/Sounds/coin.mp3"
 keys="--key fuzz_key_01.png --default-key pitapita"
 "$tool" pack "$work/tree" fuzz/corpus/resource_archive/seed_default.resource $keys > /dev/null
 "$tool" pack "$work/tree" fuzz/corpus/resource_archive/seed_plain.resource $keys --no-scramble --plain-tables > /dev/null
 "$tool" pack "$work/tree" fuzz/corpus/resource_archive/seed_plain_tables.resource $keys --plain-tables > /dev/null
 "$tool" pack "$work/tree" fuzz/corpus/resource_archive/seed_unscrambled.resource $keys --no-scramble > /dev/null
-"$tool" pack "$work/tree" fuzz/corpus/resource_archive/seed_limited.resource $keys --no-scramble --plain-tables --huffman-kb 1 > /dev/null
+"$tool" pack "$work/tree" fuzz/corpus/resource_archive/seed_limited.resource $keys --no-scramble --plain-tables --no-lz --huffman-kb 1 > /dev/null
 "$tool" pack "$work/tree" fuzz/corpus/resource_archive/seed_stored.resource $keys --no-lz --no-huffman --no-scramble --plain-tables > /dev/null
 "$tool" pack "$work/tree" fuzz/corpus/resource_archive/seed_sjis.resource $keys --code-page 932 > /dev/null

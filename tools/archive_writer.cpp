@@ -14,6 +14,11 @@ namespace {
 
 using assets::kNotPresent;
 
+// A packing is used only when it saves at least 1/16 of the bytes: decoding
+// costs more than a few saved bytes are worth (PNG and MP3 members would
+// otherwise be Huffman-coded for a 1% gain and read at a third of the speed).
+bool WorthPacking(size_t packed, size_t plain) { return packed + plain / 16 < plain; }
+
 class Writer {
 public:
     Writer(const ArchiveWriteOptions& options, std::vector<uint8_t>* out, ArchiveWriteStats* stats)
@@ -131,7 +136,7 @@ private:
         const bool lzAllowed = options_.lz ? node.lz != Packing::kNever : node.lz == Packing::kAlways;
         if (lzAllowed) {
             std::vector<uint8_t> block = EncodeCodecBlock(content.data(), content.size());
-            if (node.lz == Packing::kAlways || block.size() < content.size()) {
+            if (node.lz == Packing::kAlways || WorthPacking(block.size(), content.size())) {
                 entry->lzSize = block.size();
                 packed = std::move(block);
             }
@@ -152,7 +157,7 @@ private:
             const std::vector<uint8_t>& source = limited ? coded : packed;
             std::vector<uint8_t> block = EncodeHuffmanBlock(source.data(), source.size());
             const uint64_t runSize = block.size() + (limited ? packed.size() - 2 * half : 0);
-            if (node.huffman == Packing::kAlways || runSize < packed.size()) {
+            if (node.huffman == Packing::kAlways || WorthPacking(runSize, packed.size())) {
                 entry->huffmanSize = block.size();
                 run = std::move(block);
                 if (limited) run.insert(run.end(), packed.begin() + half, packed.end() - half);
