@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-release test-sanitize test-fuzz-corpora fuzz bench data fonts clean
+.PHONY: all deps build run test test-release test-sanitize test-fuzz-corpora fuzz bench pack data fonts clean
 
 all: build
 
@@ -57,6 +57,12 @@ fuzz: deps
 	$(FUZZ_CMAKE)
 	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	./scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+# The game data as one keyed archive, beside (not in) the folder the game runs in:
+# copy it next to a Resource folder to have the game read from it.
+pack: build
+	mkdir -p $(BUILD)/pack
+	$(BUILD)/pitapita-assets pack data/Resource $(BUILD)/pack/Resource.resource
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD)

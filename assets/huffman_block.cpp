@@ -109,6 +109,17 @@ void BuildTables(const HuffmanTree& tree, DecodeTables* t) {
 // Data bits run from bit 0 of each byte up to bit 7. Past the source's end
 // the buffer fills with zero bytes that are counted, so that using any of
 // them is noticed as a code running past the end.
+
+// Tops the buffer up to at least 56 bits from 8 bytes at next, which must be readable.
+inline void RefillFromWord(const uint8_t*& next, uint64_t& buffer, unsigned& count) {
+    uint64_t word;
+    std::memcpy(&word, next, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    buffer |= word << count;
+    next += (63 - count) >> 3;
+    count |= 56;
+}
+
 struct DataBits {
     const uint8_t* next;
     const uint8_t* end;
@@ -121,12 +132,7 @@ struct DataBits {
     // Leaves at least 56 bits in the buffer; false once padding was used.
     bool Refill() {
         if (end - next >= 8) {
-            uint64_t word;
-            std::memcpy(&word, next, 8);
-            if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-            buffer |= word << count;
-            next += (63 - count) >> 3;
-            count |= 56;
+            RefillFromWord(next, buffer, count);
             return true;
         }
         if (UsedPadding()) return false;
@@ -205,12 +211,7 @@ BlockResult DecodeHuffmanBlock(const uint8_t* source, size_t sourceLength, uint8
         uint64_t buffer = bits.buffer;
         unsigned count = bits.count;
         while (outEnd - out >= 16 && bits.end - next >= 8) {
-            uint64_t word;
-            std::memcpy(&word, next, 8);
-            if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-            buffer |= word << count;
-            next += (63 - count) >> 3;
-            count |= 56;
+            RefillFromWord(next, buffer, count);
 #pragma GCC unroll 4
             for (int i = 0; i < 4; ++i) {
                 const uint32_t entry = multi[buffer & kTableMask];
