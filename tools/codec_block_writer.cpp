@@ -8,12 +8,18 @@
 namespace tools {
 namespace {
 
-constexpr int kHashBits = 16;
 constexpr uint32_t kNoPosition = UINT32_MAX;
 
-uint32_t HashAt(const uint8_t* p) {
+// Up to 2^16 chains; fewer for small inputs, which then need no big table.
+int HashBitsFor(size_t size) {
+    int bits = 8;
+    while (bits < 16 && (size_t(1) << bits) < size) ++bits;
+    return bits;
+}
+
+uint32_t HashAt(const uint8_t* p, int bits) {
     uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    return (v * 2654435761u) >> (32 - kHashBits);
+    return (v * 2654435761u) >> (32 - bits);
 }
 
 int DistanceWidth(uint32_t distance) {
@@ -33,12 +39,17 @@ struct Match {
 class MatchFinder {
 public:
     MatchFinder(const uint8_t* data, size_t size, const CodecEncodeOptions& options)
-        : data_(data), size_(size), options_(options), head_(size_t(1) << kHashBits, kNoPosition), previous_(size) {}
+        : data_(data),
+          size_(size),
+          options_(options),
+          hashBits_(HashBitsFor(size)),
+          head_(size_t(1) << hashBits_, kNoPosition),
+          previous_(size) {}
 
     // Adds every position before `to` to the chains.
     void InsertUpTo(size_t to) {
         for (; inserted_ < to && inserted_ + assets::kCodecMinMatch <= size_; ++inserted_) {
-            const uint32_t h = HashAt(data_ + inserted_);
+            const uint32_t h = HashAt(data_ + inserted_, hashBits_);
             previous_[inserted_] = head_[h];
             head_[h] = uint32_t(inserted_);
         }
@@ -51,7 +62,7 @@ public:
         InsertUpTo(pos);
         const size_t limit = std::min<size_t>(assets::kCodecMaxMatch, size_ - pos);
         int bestGain = 0;
-        uint32_t candidate = head_[HashAt(data_ + pos)];
+        uint32_t candidate = head_[HashAt(data_ + pos, hashBits_)];
         for (int tries = 0; candidate != kNoPosition && tries < options_.chainLimit; ++tries) {
             const uint32_t distance = uint32_t(pos - candidate);
             if (distance > options_.maxDistance) break;
@@ -76,6 +87,7 @@ private:
     const uint8_t* data_;
     size_t size_;
     CodecEncodeOptions options_;
+    int hashBits_;
     std::vector<uint32_t> head_;
     std::vector<uint32_t> previous_;
     size_t inserted_ = 0;
