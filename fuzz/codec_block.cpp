@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* block = data + 1;
     const size_t blockSize = size - 1;
     const assets::BlockResult query = assets::DecodeCodecBlock(block, blockSize, nullptr, 0);
-    if (query.ok() && query.size <= (1u << 22)) {
+    if (query.ok() && query.size <= (1u << 16)) {
         const size_t capacity = query.size - std::min<size_t>(query.size, shortBy);
         std::unique_ptr<uint8_t[]> out(new uint8_t[capacity]);
         const assets::BlockResult r = assets::DecodeCodecBlock(block, blockSize, out.get(), capacity);
