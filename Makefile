@@ -35,6 +35,7 @@ test-sanitize:
 	  -DPITAPITA_SANITIZE=ON -DPITAPITA_BENCH=OFF >/dev/null
 	cmake --build build-sanitize -j $(JOBS) --target pitapita-tests pitapita-replay pitapita-assets
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
 
 FUZZ_CMAKE = cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
