@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-release test-sanitize test-fuzz-corpora fuzz bench pack data fonts clean
+.PHONY: all deps build run test test-release test-sanitize test-fuzz-corpora fuzz bench pack data fonts clean play-goldens
 
 all: build
 
@@ -64,6 +64,10 @@ fuzz: deps
 pack: build
 	mkdir -p $(BUILD)/pack
 	$(BUILD)/pitapita-assets pack data/Resource $(BUILD)/pack/Resource.resource
+
+# Rewrites the play scene's reference captures; look at them before committing.
+play-goldens: build
+	./scripts/make-play-goldens.sh $(BUILD)
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD)
