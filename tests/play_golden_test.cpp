@@ -87,9 +87,7 @@ TEST(PlayGolden, CapturesMatchTheReferenceImages) {
     const std::string out = std::string(PITAPITA_BINARY_DIR) + "/test-files/play-golden-" + std::to_string(getpid());
     ASSERT_EQ(std::system(("mkdir -p '" + out + "'").c_str()), 0);
     for (const RunnerRun& run : runs) {
-        // The runner's own leaks at exit are not what is checked here.
-        std::string command = "cd '" PITAPITA_SOURCE_DIR "/data' && ASAN_OPTIONS=detect_leaks=0 '" + kRunner +
-                              "' --scene " + run.scene +
+        std::string command = "cd '" PITAPITA_SOURCE_DIR "/data' && '" + kRunner + "' --scene " + run.scene +
                               " --input '" + kGolden + run.input + "' --frames " + run.frames;
         for (const auto& [frame, file] : run.captures) command += " --capture " + frame + ":'" + out + "/" + file + "'";
         ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
