@@ -3,6 +3,8 @@
 // minutes of music (goal: within two frame periods, 33 ms).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -101,6 +103,14 @@ std::string ThreeMinuteMp3() {
     return rc == 0 && fs::exists(mp3) ? mp3.string() : std::string();
 }
 
+// CPU time of this thread: what a load costs the frame when other programs
+// are not competing for the cores.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void BM_LoadThreeMinuteMp3(benchmark::State& state) {
     const std::string path = ThreeMinuteMp3();
     if (path.empty()) {
@@ -108,10 +118,12 @@ void BM_LoadThreeMinuteMp3(benchmark::State& state) {
         return;
     }
     kit::StartAudio(false);
-    double slowestLoadMs = 0, backgroundMs = 0;
+    double slowestLoadMs = 0, backgroundMs = 0, loadCpuMs = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        double cpuStart = ThreadCpuMs();
         int handle = LoadSoundFile(path.c_str(), 3, -1);
+        loadCpuMs += ThreadCpuMs() - cpuStart;
         auto loaded = std::chrono::steady_clock::now();
         if (handle < 0) {
             state.SkipWithError("the MP3 did not load");
@@ -126,6 +138,7 @@ void BM_LoadThreeMinuteMp3(benchmark::State& state) {
         backgroundMs += std::chrono::duration<double, std::milli>(decoded - loaded).count();
     }
     state.counters["slowest_load_ms"] = slowestLoadMs;
+    state.counters["load_cpu_ms"] = loadCpuMs / static_cast<double>(state.iterations());
     state.counters["background_decode_ms"] = backgroundMs / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoadThreeMinuteMp3)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);

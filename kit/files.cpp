@@ -60,6 +60,10 @@ public:
             return false;
         }
         out->clear();
+        // Sized up front: growing by doubling copies minutes of music
+        // several times over in the frame that loads it.
+        struct stat st;
+        if (fstat(fileno(f), &st) == 0 && st.st_size > 0) out->reserve(static_cast<size_t>(st.st_size));
         uint8_t buffer[65536];
         size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);

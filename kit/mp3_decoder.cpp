@@ -71,6 +71,9 @@ bool LooksLikeFrameStart(const uint8_t* p, size_t left) {
 }
 
 constexpr size_t kResampleChunk = 4096;
+// Decoded sound is kept whole in memory (ten minutes is 115 MB); tiny
+// low-rate frames could otherwise make a few megabytes ask for gigabytes.
+constexpr long long kLongestSeconds = 600;
 
 struct StreamFacts {
     int sampleRate = 0;
@@ -119,7 +122,7 @@ bool WalkFrames(const std::vector<uint8_t>& bytes, StreamFacts* facts, std::stri
         *why = "not an MP3 file (no MPEG audio frame in it)";
         return false;
     }
-    if (lastEnd > size || LooksLikeFrameStart(bytes.data() + lastEnd, static_cast<size_t>(size - lastEnd))) {
+    if (lastEnd < 0 || lastEnd > size || LooksLikeFrameStart(bytes.data() + lastEnd, static_cast<size_t>(size - lastEnd))) {
         *why = Describe("truncated: the file ends inside the MPEG frame at byte %lld", lastEnd);
         return false;
     }
@@ -133,6 +136,10 @@ bool WalkFrames(const std::vector<uint8_t>& bytes, StreamFacts* facts, std::stri
     }
     facts->lengthSamples = mpg123_length(h.get());
     if (facts->lengthSamples <= 0) facts->lengthSamples = frames * std::max(mpg123_spf(h.get()), 0);
+    if (facts->lengthSamples > kLongestSeconds * facts->sampleRate) {
+        *why = Describe("longer than %lld minutes", kLongestSeconds / 60);
+        return false;
+    }
     return true;
 }
 
