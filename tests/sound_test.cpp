@@ -191,6 +191,10 @@ TEST_F(SoundTest, BadHandlesGiveMinusOne) {
     }
     int again = Load(kBeep);
     EXPECT_EQ(PlaySound(again, 2, 1), -1) << "play types are 1 and 3";
+    PlaySound(again, kPlayLoop, 1);
+    EXPECT_EQ(ReleaseAllSounds(), 0);
+    EXPECT_EQ(IsSoundPlaying(again), -1);
+    EXPECT_EQ(Peak(PullLeft(100)), 0) << "released sounds fall silent";
 }
 
 TEST_F(SoundTest, ReleasingMusicWhileItDecodesIsSafe) {
