@@ -27,6 +27,7 @@ double MeanDraw(int frames, DrawFn draw) {
     double total = 0;
     for (int i = 0; i < frames; ++i) {
         ClearScreen(nullptr);
+        kit::BackScreenPixels();  // the kit clears when the screen is next touched: not part of the drawing
         const double start = ThreadMs();
         draw();
         total += ThreadMs() - start;
