@@ -18,10 +18,13 @@
 #endif
 
 struct LiteralBoard {
-    explicit LiteralBoard(int stage) : stage(stage) {
+    explicit LiteralBoard(int stage) : stage(stage) { AppendSet(270); }
+
+    // Sixteen pieces on row pieceY and sixteen cells, one per pattern entry.
+    void AppendSet(int pieceY) {
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
-                pieces.push_back(Block{990 + 90 * c, 180 + 90 * r, 540 + 270 * r + 90 * c, 270,
+                pieces.push_back(Block{990 + 90 * c, 180 + 90 * r, 540 + 270 * r + 90 * c, pieceY,
                                        StagePatterns[stage][4 * r + c], false, false});
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
@@ -30,14 +33,7 @@ struct LiteralBoard {
 
     void Update(bool startHeld, bool pressed, int32_t cx, int32_t cy, int bombState) {
         if (startHeld) {
-            for (int r = 0; r < 4; ++r)
-                for (int c = 0; c < 4; ++c)
-                    pieces.push_back(Block{990 + 90 * c, 180 + 90 * r, 540 + 270 * r + 90 * c, 900,
-                                           StagePatterns[stage][4 * r + c], false, false});
-            for (int r = 0; r < 4; ++r)
-                for (int c = 0; c < 4; ++c)
-                    cells.push_back(
-                        Block{990 + 90 * c, 180 + 90 * r, 0, 0, StagePatterns[stage][4 * r + c], false, false});
+            AppendSet(900);
             grabLatch = false;
         }
         HandlePieces(pressed, cx, cy, bombState);
