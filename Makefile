@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-release test-sanitize test-fuzz-corpora fuzz bench pack data fonts clean play-goldens
+.PHONY: all deps build run golden test test-release test-sanitize test-fuzz-corpora fuzz bench pack data fonts clean play-goldens
 
 all: build
 
@@ -22,6 +22,11 @@ run: build
 	ln -sfn $(CURDIR)/data/Resource $(BUILD)/run/Resource
 	test -e $(BUILD)/run/rankingdata.txt || cp data/rankingdata.txt $(BUILD)/run/
 	cd $(BUILD)/run && ../pitapita $(ARGS)
+
+# Rewrites the reference screens (tests/golden/screens/) from a headless whole
+# game; look at every changed image before committing it.
+golden: build
+	cd $(BUILD) && PITAPITA_UPDATE_GOLDEN=1 ./pitapita-tests --gtest_filter='WholeGame.*'
 
 test: deps test-release test-sanitize test-fuzz-corpora
 

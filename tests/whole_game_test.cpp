@@ -1,0 +1,126 @@
+// A whole game in the headless runner, from the title to the end of the
+// credits, played by tests/scripts/whole_game.replay. Its screens are
+// compared with the reference images in tests/golden/screens/; with
+// PITAPITA_UPDATE_GOLDEN=1 (make golden) the run writes them instead.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/replay_input.h"
+#include "kit/png_codec.h"
+#include "ranking/ranking_format.h"
+#include "run_command.h"
+#include "scratch_ranking.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSource = PITAPITA_SOURCE_DIR;
+const fs::path kScript = kSource / "tests/scripts/whole_game.replay";
+const fs::path kGolden = kSource / "tests/golden/screens";
+
+// A channel may differ by this much without counting (rounding in another
+// build of a library), and this many pixels of the 2 million may differ
+// beyond it: far fewer than any misplaced or recoloured text changes.
+constexpr int kChannelTolerance = 4;
+constexpr long kPixelsAllowedToDiffer = 400;
+
+struct Capture {
+    std::string name;
+    long frame;
+};
+
+// A line "# capture: NAME" names the frame of the next script line.
+std::vector<Capture> CapturesIn(const std::string& script) {
+    std::vector<Capture> captures;
+    const std::string marker = "\n# capture: ";
+    for (size_t at = script.find(marker); at != std::string::npos; at = script.find(marker, at + 1)) {
+        ReplayScript before;
+        std::string error;
+        if (!before.Parse(script.substr(0, at), &error)) ADD_FAILURE() << error;
+        const size_t start = at + marker.size();
+        captures.push_back({script.substr(start, script.find('\n', start) - start), before.FrameCount()});
+    }
+    return captures;
+}
+
+bool LoadPng(const fs::path& path, kit::RgbaPicture* picture, std::string* why) {
+    const std::string bytes = ScratchRanking::ReadFile(path);
+    if (bytes.empty()) {
+        *why = "cannot read " + path.string();
+        return false;
+    }
+    return kit::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture, why);
+}
+
+// Pixels that differ beyond the tolerance; -1 when the sizes differ.
+long DifferingPixels(const kit::RgbaPicture& a, const kit::RgbaPicture& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    long differing = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > kChannelTolerance) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return differing;
+}
+
+TEST(WholeGame, PlaysFromTheTitleToTheEndOfTheCreditsAndKeepsTheNewName) {
+    const std::string script = ScratchRanking::ReadFile(kScript);
+    ASSERT_FALSE(script.empty()) << kScript;
+    const std::vector<Capture> captures = CapturesIn(script);
+
+    ScratchRanking run;  // the game's working folder
+    fs::create_directory_symlink(kSource / "data/Resource", run.folder / "Resource");
+    fs::copy_file(kSource / "data/rankingdata.txt", run.file);
+
+    std::string command = "cd '" + run.folder.string() + "' && '" PITAPITA_BINARY_DIR "/pitapita-replay' --input '" +
+                          kScript.string() + "' --frames 5000";
+    for (const Capture& c : captures)
+        command += " --capture " + std::to_string(c.frame) + ":" + (run.folder / (c.name + ".png")).string();
+    const CommandRun game = RunCommand(command + " 2>&1");
+    ASSERT_TRUE(game.succeeded) << game.output;
+    EXPECT_NE(game.output.find("; the game ended\n"), std::string::npos) << game.output;
+
+    const ParsedRanking ranking = ParseRanking(run.Read());
+    ASSERT_EQ(ranking.entries.size(), 5u) << run.Read();
+    EXPECT_STREQ(ranking.entries[0].name, "Bomber") << run.Read();
+    EXPECT_EQ(ranking.entries[0].score, 8) << run.Read();
+
+    const bool update = std::getenv("PITAPITA_UPDATE_GOLDEN") != nullptr;
+    const fs::path diffs = fs::path(PITAPITA_BINARY_DIR) / "golden-diff";
+    for (const Capture& c : captures) {
+        const fs::path actual = run.folder / (c.name + ".png");
+        const fs::path golden = kGolden / (c.name + ".png");
+        if (update) {
+            fs::create_directories(kGolden);
+            fs::copy_file(actual, golden, fs::copy_options::overwrite_existing);
+            continue;
+        }
+        kit::RgbaPicture want, got;
+        std::string why;
+        ASSERT_TRUE(LoadPng(actual, &got, &why)) << why;
+        if (!LoadPng(golden, &want, &why)) {
+            ADD_FAILURE() << c.name << ": no reference image (" << why << "); make golden writes it";
+            continue;
+        }
+        const long differing = DifferingPixels(want, got);
+        if (differing < 0 || differing > kPixelsAllowedToDiffer) {
+            fs::create_directories(diffs);
+            fs::copy_file(actual, diffs / (c.name + ".png"), fs::copy_options::overwrite_existing);
+            ADD_FAILURE() << c.name << " (frame " << c.frame << "): " << differing
+                          << " pixels differ from the reference; this run's screen is in " << diffs.string()
+                          << " (after a deliberate change, make golden rewrites the references)";
+        }
+    }
+}
+
+}  // namespace
