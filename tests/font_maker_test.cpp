@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "assets/font.h"
 #include "assets/font_text.h"
@@ -169,7 +170,7 @@ TEST(GameFonts, HoldEveryCharacterOfTheTextsDrawnWithThem) {
 class FontCommands : public testing::Test {
 protected:
     void SetUp() override {
-        const fs::path dir = fs::path(PITAPITA_BINARY_DIR) / "font-commands-test";
+        const fs::path dir = fs::path(PITAPITA_BINARY_DIR) / ("font-commands-test-" + std::to_string(getpid()));
         fs::create_directories(dir);
         font_ = (dir / "basic.dft").string();
         png_ = (dir / "basic.png").string();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "kit/backscreen.h"
 #include "kit/image_store.h"
@@ -20,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const fs::path dir = fs::path(PITAPITA_BINARY_DIR) / "font-text-test";
+    const fs::path dir = fs::path(PITAPITA_BINARY_DIR) / ("font-text-test-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path path = dir / name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -15,12 +15,12 @@ using Bytes = std::vector<uint8_t>;
 
 struct ColourCase {
     const char* what;
-    testpng::Spec spec;
+    testpng::PngLayout layout;
     Bytes expectedRgba;
 };
 
-testpng::Spec Make(int w, int h, int type, int depth, Bytes rows, Bytes palette = {}, Bytes trns = {}) {
-    testpng::Spec s;
+testpng::PngLayout Make(int w, int h, int type, int depth, Bytes rows, Bytes palette = {}, Bytes trns = {}) {
+    testpng::PngLayout s;
     s.width = w;
     s.height = h;
     s.colourType = type;
@@ -50,12 +50,12 @@ TEST(PngCodec, EveryColourTypeAndDepthReadsAsStraightRgba) {
         {"palette 8-bit", Make(2, 1, 3, 8, {1, 0}, {9, 8, 7, 6, 5, 4}), {6, 5, 4, 255, 9, 8, 7, 255}},
     };
     for (const ColourCase& c : cases) {
-        Bytes file = testpng::Encode(c.spec);
+        Bytes file = testpng::Encode(c.layout);
         kit::RgbaPicture picture;
         std::string why;
         ASSERT_TRUE(kit::DecodePng(file.data(), file.size(), &picture, &why)) << c.what << ": " << why;
-        EXPECT_EQ(picture.width, c.spec.width) << c.what;
-        EXPECT_EQ(picture.height, c.spec.height) << c.what;
+        EXPECT_EQ(picture.width, c.layout.width) << c.what;
+        EXPECT_EQ(picture.height, c.layout.height) << c.what;
         EXPECT_EQ(picture.rgba, c.expectedRgba) << c.what;
     }
 }

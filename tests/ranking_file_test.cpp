@@ -147,6 +147,9 @@ struct DamagedCase {
     std::string text;
 };
 
+// ctest shows the case, not the struct's bytes.
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.what; }
+
 class DamagedRankingTest : public RankingFileTest, public testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedRankingTest, LoadsFiveValidEntriesAndTheNextSaveWritesAValidFile) {
@@ -262,6 +265,8 @@ struct InjectedError {
     const char* inject;
     const char* logged;
 };
+
+void PrintTo(const InjectedError& c, std::ostream* os) { *os << c.inject; }
 
 class InjectedErrorTest : public RankingFileTest, public testing::WithParamInterface<InjectedError> {};
 

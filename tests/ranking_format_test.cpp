@@ -46,6 +46,9 @@ struct LineCase {
     bool valid;
 };
 
+// ctest shows the line, not the struct's bytes.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+
 class RankingLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(RankingLineTest, TakesOnlyLinesTheGameCouldHaveWritten) {

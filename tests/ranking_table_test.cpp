@@ -48,6 +48,9 @@ struct InsertCase {
     std::vector<int> places;
 };
 
+// ctest shows the case, not the struct's bytes.
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.what; }
+
 class InsertScoreTest : public testing::TestWithParam<InsertCase> {};
 
 TEST_P(InsertScoreTest, SortsByExchangeAndSharesPlaces) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <unistd.h>
 
 #include "kit/clock.h"
 #include "kit/kit.h"
@@ -208,7 +209,7 @@ TEST_F(SoundTest, ReleasingMusicWhileItDecodesIsSafe) {
 }
 
 std::string WriteTemp(const std::string& name, const std::string& bytes) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "pitapita-sound-test";
+    std::filesystem::path dir = std::filesystem::path(PITAPITA_BINARY_DIR) / ("sound-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / name).string();
     std::ofstream(path, std::ios::binary) << bytes;

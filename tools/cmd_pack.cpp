@@ -21,15 +21,15 @@ std::string Megabytes(uint64_t bytes) {
 }  // namespace
 
 int RunPackCommand(const std::vector<std::string>& args, CommandIo& io) {
-    std::vector<OptionSpec> specs = ArchiveKeyOptions();
-    specs.insert(specs.end(), {{"--no-lz", false},
+    std::vector<CommandOption> known = ArchiveKeyOptions();
+    known.insert(known.end(), {{"--no-lz", false},
                                {"--no-huffman", false},
                                {"--huffman-kb", true},
                                {"--no-scramble", false},
                                {"--plain-tables", false},
                                {"--code-page", true}});
     ParsedArgs parsed;
-    if (!ParseCommandArgs(args, specs, 2, 2, "pack", &parsed, io.err)) return kExitUsage;
+    if (!ParseCommandArgs(args, known, 2, 2, "pack", &parsed, io.err)) return kExitUsage;
     if (parsed.help) {
         io.out << "usage: pitapita-assets pack DIR ARCHIVE [options]\n"
                   "Packs every file and folder under DIR into ARCHIVE (the game reads Resource.resource\n"

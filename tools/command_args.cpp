@@ -4,7 +4,7 @@
 
 namespace tools {
 
-bool ParseCommandArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool ParseCommandArgs(const std::vector<std::string>& args, const std::vector<CommandOption>& known,
                       size_t minPositional, size_t maxPositional, const char* command, ParsedArgs* parsed,
                       std::ostream& err) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -14,14 +14,14 @@ bool ParseCommandArgs(const std::vector<std::string>& args, const std::vector<Op
             return true;
         }
         if (arg.size() > 1 && arg[0] == '-') {
-            const OptionSpec* spec = nullptr;
-            for (const OptionSpec& s : specs)
-                if (arg == s.name) spec = &s;
-            if (!spec) {
+            const CommandOption* option = nullptr;
+            for (const CommandOption& s : known)
+                if (arg == s.name) option = &s;
+            if (!option) {
                 err << "pitapita-assets " << command << ": unknown option " << arg << " (try --help)\n";
                 return false;
             }
-            if (spec->takesValue) {
+            if (option->takesValue) {
                 if (i + 1 >= args.size()) {
                     err << "pitapita-assets " << command << ": " << arg << " needs a value\n";
                     return false;
@@ -41,8 +41,8 @@ bool ParseCommandArgs(const std::vector<std::string>& args, const std::vector<Op
     return true;
 }
 
-const std::vector<OptionSpec>& ArchiveKeyOptions() {
-    static const std::vector<OptionSpec> options{{"--key", true}, {"--default-key", true}};
+const std::vector<CommandOption>& ArchiveKeyOptions() {
+    static const std::vector<CommandOption> options{{"--key", true}, {"--default-key", true}};
     return options;
 }
 

@@ -10,7 +10,7 @@
 
 namespace tools {
 
-struct OptionSpec {
+struct CommandOption {
     const char* name;  // with the dashes, e.g. "--key"
     bool takesValue;
 };
@@ -28,12 +28,12 @@ struct ParsedArgs {
 
 // Parses args; false and a message on err for an unknown option, a missing
 // value or a positional count outside min..max.
-bool ParseCommandArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool ParseCommandArgs(const std::vector<std::string>& args, const std::vector<CommandOption>& known,
                       size_t minPositional, size_t maxPositional, const char* command, ParsedArgs* parsed,
                       std::ostream& err);
 
 // The archive key options every archive subcommand takes.
-const std::vector<OptionSpec>& ArchiveKeyOptions();
+const std::vector<CommandOption>& ArchiveKeyOptions();
 extern const char* const kArchiveKeyHelp;
 
 // The key text and default key text chosen by --key / --default-key, or the build's.

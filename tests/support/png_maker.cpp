@@ -33,20 +33,20 @@ int Channels(int colourType) {
 
 }  // namespace
 
-std::vector<uint8_t> Encode(const Spec& spec) {
+std::vector<uint8_t> Encode(const PngLayout& layout) {
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> header;
-    Put32(header, spec.width);
-    Put32(header, spec.height);
-    header.insert(header.end(), {static_cast<uint8_t>(spec.bitDepth), static_cast<uint8_t>(spec.colourType), 0, 0, 0});
+    Put32(header, layout.width);
+    Put32(header, layout.height);
+    header.insert(header.end(), {static_cast<uint8_t>(layout.bitDepth), static_cast<uint8_t>(layout.colourType), 0, 0, 0});
     Chunk(out, "IHDR", header);
-    if (!spec.palette.empty()) Chunk(out, "PLTE", spec.palette);
-    if (!spec.transparency.empty()) Chunk(out, "tRNS", spec.transparency);
-    size_t rowBytes = (static_cast<size_t>(spec.width) * Channels(spec.colourType) * spec.bitDepth + 7) / 8;
+    if (!layout.palette.empty()) Chunk(out, "PLTE", layout.palette);
+    if (!layout.transparency.empty()) Chunk(out, "tRNS", layout.transparency);
+    size_t rowBytes = (static_cast<size_t>(layout.width) * Channels(layout.colourType) * layout.bitDepth + 7) / 8;
     std::vector<uint8_t> raw;
-    for (int y = 0; y < spec.height; ++y) {
+    for (int y = 0; y < layout.height; ++y) {
         raw.push_back(0);  // filter: none
-        raw.insert(raw.end(), spec.rows.begin() + y * rowBytes, spec.rows.begin() + (y + 1) * rowBytes);
+        raw.insert(raw.end(), layout.rows.begin() + y * rowBytes, layout.rows.begin() + (y + 1) * rowBytes);
     }
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(size);
@@ -58,13 +58,13 @@ std::vector<uint8_t> Encode(const Spec& spec) {
 }
 
 std::vector<uint8_t> Rgba(int width, int height, const std::vector<uint32_t>& argb) {
-    Spec spec;
-    spec.width = width;
-    spec.height = height;
+    PngLayout layout;
+    layout.width = width;
+    layout.height = height;
     for (uint32_t p : argb)
-        spec.rows.insert(spec.rows.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+        layout.rows.insert(layout.rows.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
                                            static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)});
-    return Encode(spec);
+    return Encode(layout);
 }
 
 std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes) {

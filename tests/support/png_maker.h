@@ -8,7 +8,7 @@
 
 namespace testpng {
 
-struct Spec {
+struct PngLayout {
     int width = 1, height = 1;
     int colourType = 6;  // 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
     int bitDepth = 8;
@@ -17,7 +17,7 @@ struct Spec {
     std::vector<uint8_t> transparency;  // tRNS contents
 };
 
-std::vector<uint8_t> Encode(const Spec& spec);
+std::vector<uint8_t> Encode(const PngLayout& layout);
 
 // An 8-bit RGBA PNG of the given straight-alpha pixels (0xAARRGGBB).
 std::vector<uint8_t> Rgba(int width, int height, const std::vector<uint32_t>& argb);
