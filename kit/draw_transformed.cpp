@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 #include "kit/image_store.h"
 #include "kit/kit.h"
 #include "kit/row_bands.h"
+#include "kit/sampled_span.h"
 #include "kit/span_blend.h"
 #include "kit/span_clip.h"
 
@@ -124,6 +126,9 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
     const int stride = image.stride;
     const bool plain = paint.Plain();
     uint32_t* screen = BackScreenPixels();
+    // The wide path keeps positions and pixel indexes in 32 bits.
+    const bool wide = image.width < 16384 && image.height < 16384 && std::abs(stepU) < (int64_t{1} << 31) &&
+                      std::abs(stepV) < (int64_t{1} << 31);
 #if defined(__SSE2__)
     const __m128i factors = lanes::Factors(paint);
     const __m128i opaque = _mm_setr_epi16(0, 0, 0, trans ? 0 : 255, 0, 0, 0, 0);
@@ -139,7 +144,24 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
             ClipLinear(rowU, stepU, 0, limitU, &from, &to);
             ClipLinear(rowV, stepV, 0, limitV, &from, &to);
             uint32_t* dst = screen + py * kScreenWidth;
+#if defined(__SSE2__)
+            // The screen below was likely pushed out of the near caches by
+            // larger drawings; ask for the next row while this one is drawn.
+            if (py + 1 < rowTo)
+                for (int64_t px = from; px < to; px += 16) _mm_prefetch(reinterpret_cast<const char*>(dst + kScreenWidth + px), _MM_HINT_T0);
+#endif
             int64_t u = rowU + from * stepU, v = rowV + from * stepV;
+            if constexpr (std::is_same_v<Mask, NoMask>) {
+                if (wide && to > from) {
+                    SampledSpan span{dst + from, static_cast<int>(to - from), origin, stride,
+                                     static_cast<int32_t>(u),      static_cast<int32_t>(v),
+                                     static_cast<int32_t>(stepU),  static_cast<int32_t>(stepV), trans};
+                    const int done = DrawSampledSpanWide(span, paint);
+                    from += done;
+                    u += done * stepU;
+                    v += done * stepV;
+                }
+            }
             for (int64_t px = from; px < to; ++px, u += stepU, v += stepV) {
                 if (!mask(u, v)) continue;
                 if (trans && ClearAround(origin, stride, u, v)) continue;

@@ -10,6 +10,7 @@
 #include "kit/image_store.h"
 #include "kit/kit.h"
 #include "kit/row_bands.h"
+#include "kit/sampled_span.h"
 #include "tests/support/png_maker.h"
 
 namespace {
@@ -345,6 +346,52 @@ TEST_F(Drawing, SharingRowsWithTheHelperDrawsTheSamePixels) {
     kit::SetRowBandHelper(false);
     EXPECT_TRUE(frames[0] == frames[1]);
     EXPECT_NE(frames[0][500 * kit::kScreenWidth + 900], 0u);
+}
+
+TEST_F(Drawing, WideSamplingDrawsTheSamePixelsAsOneAtATime) {
+    if (!kit::CpuHasWideSampling()) GTEST_SKIP() << "this CPU has no AVX2";
+    // Clear, solid and partly covered pixels, and colours in every channel.
+    std::vector<uint32_t> picture(97 * 61);
+    for (size_t i = 0; i < picture.size(); ++i) {
+        uint32_t alpha = (i % 7 == 0) ? 0 : (i % 5 == 0) ? 255 : static_cast<uint32_t>(i * 37) & 0xFF;
+        picture[i] = (alpha << 24) | (static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFF);
+    }
+    int image = Load("wide.png", 97, 61, picture);
+    const struct {
+        int x, y;
+        double scale, angle;
+        int trans, flipX, flipY;
+        int blendMode, blendLevel, bright;
+    } draws[] = {
+        {300, 300, 1.0, 0.3, 1, 0, 0, 0, 0, 255},   {700, 300, 2.3, -1.1, 1, 1, 0, 0, 0, 255},
+        {1100, 300, 0.7, 2.0, 0, 0, 1, 0, 0, 255},  {1500, 300, 3.9, 0.0, 1, 1, 1, 1, 130, 255},
+        {300, 700, 1.6, 0.8, 1, 0, 0, 0, 0, 90},    {700, 700, 0.35, 0.2, 1, 0, 0, 0, 0, 255},
+        {1100, 700, 1.2, 3.0, 0, 0, 0, 1, 40, 200}, {5, 1075, 2.5, 0.6, 1, 0, 0, 0, 0, 255},
+        {1915, 3, 4.0, -0.4, 1, 1, 0, 0, 0, 255},   {960, 540, 12.0, 0.05, 1, 0, 0, 1, 200, 255},
+    };
+    std::vector<uint32_t> frames[2];
+    for (bool wide : {false, true}) {
+        kit::SetWideSampling(wide);
+        uint32_t* screen = kit::BackScreenPixels();
+        for (int i = 0; i < kit::kScreenWidth * kit::kScreenHeight; ++i)
+            screen[i] = static_cast<uint32_t>(i * 40503u) & 0x00FFFFFF;
+        for (const auto& d : draws) {
+            SetDrawBrightness(d.bright, 255, d.bright);
+            SetBlendMode(d.blendMode, d.blendLevel);
+            DrawImageTransformed(d.x, d.y, d.scale, d.angle, image, d.trans, d.flipX, d.flipY);
+        }
+        kit::ResetDrawState();
+        frames[wide].assign(screen, screen + kit::kScreenWidth * kit::kScreenHeight);
+    }
+    kit::SetWideSampling(true);
+    size_t differ = 0, firstDiffer = frames[0].size();
+    for (size_t i = 0; i < frames[0].size(); ++i)
+        if (frames[0][i] != frames[1][i]) {
+            if (differ++ == 0) firstDiffer = i;
+        }
+    EXPECT_EQ(differ, 0u) << "first at " << firstDiffer % kit::kScreenWidth << "," << firstDiffer / kit::kScreenWidth;
+    // The drawings did land: the middle of the first one is no longer the backdrop.
+    EXPECT_NE(frames[1][300 * kit::kScreenWidth + 300], static_cast<uint32_t>(300 * kit::kScreenWidth + 300) * 40503u & 0x00FFFFFFu);
 }
 
 }  // namespace
