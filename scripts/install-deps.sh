@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs the Debian packages the game, its tests and its tools need, but
-# only those that are missing, so a machine that has them all pays nothing.
+# Installs the Debian packages the game, its tests and its tools need (or the
+# packages named as arguments), but only those that are missing, so a machine
+# that has them all pays nothing.
 set -e
 PACKAGES="build-essential cmake pkg-config
   libsdl2-dev libpng-dev zlib1g-dev libmpg123-dev libsoxr-dev libfreetype-dev libfontconfig-dev
@@ -8,6 +9,7 @@ PACKAGES="build-essential cmake pkg-config
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-dejavu-core fonts-motoya-l-maruberi
   lame strace xvfb xauth"
+[ $# -gt 0 ] && PACKAGES="$*"
 [ -n "$EXTRA_PACKAGES" ] && PACKAGES="$PACKAGES $EXTRA_PACKAGES"
 
 missing=""
