@@ -193,6 +193,15 @@ int main(int argc, char** argv) {
     if (options.bench) {
         std::printf("frame time (Update+Draw+Present) over %zu frames: median %.3f ms, p99 %.3f ms, worst %.3f ms\n",
                     frameMs.size(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), Percentile(frameMs, 1.0));
+        // The slowest frames by number, to find them in the input script.
+        std::vector<size_t> order(frameMs.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        const size_t shown = std::min<size_t>(order.size(), 8);
+        std::partial_sort(order.begin(), order.begin() + shown, order.end(),
+                          [&](size_t a, size_t b) { return frameMs[a] > frameMs[b]; });
+        std::printf("slowest frames:");
+        for (size_t i = 0; i < shown; ++i) std::printf(" %zu (%.1f ms)", order[i], frameMs[order[i]]);
+        std::printf("\n");
     }
     std::printf("ran %ld frames; %s\n", result.frames, result.sceneEnded ? "the game ended" : "frame limit reached");
     return failed ? 1 : 0;

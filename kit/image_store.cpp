@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/decoded_pictures.h"
 #include "kit/files.h"
 #include "kit/handles.h"
 #include "kit/kit.h"
@@ -12,10 +13,17 @@
 namespace kit {
 namespace {
 
-HandleTable<Image>& Images() {
-    static HandleTable<Image> table(HandleKind::Image);
+// Handles share decoded images: a picture loaded twice is held once.
+struct ImageSlot {
+    SharedImage image;
+};
+
+HandleTable<ImageSlot>& Images() {
+    static HandleTable<ImageSlot> table(HandleKind::Image);
     return table;
 }
+
+int AddShared(SharedImage image) { return Images().Add(std::make_unique<ImageSlot>(ImageSlot{std::move(image)})); }
 
 AlphaRun::Kind KindOf(uint32_t premul) {
     uint32_t a = premul >> 24;
@@ -125,9 +133,12 @@ std::unique_ptr<Image> MakeImageFromRgba(const uint8_t* rgba, int width, int hei
     return image;
 }
 
-const Image* FindImage(int handle) { return Images().Get(handle); }
+const Image* FindImage(int handle) {
+    const ImageSlot* slot = Images().Get(handle);
+    return slot ? slot->image.get() : nullptr;
+}
 
-int AddImage(std::unique_ptr<Image> image) { return Images().Add(std::move(image)); }
+int AddImage(std::unique_ptr<Image> image) { return AddShared(std::move(image)); }
 
 int ReleaseImageHandle(int handle) { return Images().Release(handle) ? 0 : -1; }
 
@@ -135,12 +146,22 @@ int LiveImageCount() { return Images().LiveCount(); }
 
 namespace {
 
-bool ReadPicture(const char* path, RgbaPicture* picture) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFile(path, &bytes)) return false;
+bool DecodePicture(const char* path, const std::vector<uint8_t>& bytes, RgbaPicture* picture) {
     std::string why;
     if (!DecodePng(bytes.data(), bytes.size(), picture, &why)) {
         Log("cannot decode image %s: %s", path, why.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Handles for every image, or none (all released again) when the table fills.
+bool AddAll(const std::vector<SharedImage>& images, int* handles) {
+    for (size_t i = 0; i < images.size(); ++i) {
+        handles[i] = AddShared(images[i]);
+        if (handles[i] != -1) continue;
+        for (size_t j = 0; j < i; ++j) ReleaseImageHandle(handles[j]);
+        std::fill(handles, handles + images.size(), -1);
         return false;
     }
     return true;
@@ -150,11 +171,17 @@ bool ReadPicture(const char* path, RgbaPicture* picture) {
 }  // namespace kit
 
 int LoadImageFile(const char* path, int) {
-    kit::RgbaPicture picture;
-    if (!kit::ReadPicture(path, &picture)) return -1;
-    int handle = kit::AddImage(kit::MakeImageFromRgba(picture.rgba.data(), picture.width, picture.height,
-                                                      picture.width * 4));
-    if (handle == -1) kit::Log("cannot load image %s: too many images", path);
+    std::vector<uint8_t> bytes;
+    if (!kit::ReadFile(path, &bytes)) return -1;
+    std::vector<kit::SharedImage> images = kit::FindDecodedPictures(bytes, {});
+    if (images.empty()) {
+        kit::RgbaPicture picture;
+        if (!kit::DecodePicture(path, bytes, &picture)) return -1;
+        images.push_back(kit::MakeImageFromRgba(picture.rgba.data(), picture.width, picture.height, picture.width * 4));
+        kit::KeepDecodedPictures(std::move(bytes), {}, images);
+    }
+    int handle = -1;
+    if (!kit::AddAll(images, &handle)) kit::Log("cannot load image %s: too many images", path);
     return handle;
 }
 
@@ -168,19 +195,28 @@ int LoadImageTiles(const char* path, int allNum, int xNum, int yNum, int xSize, 
     }
     if (xStride == 0) xStride = xSize;
     if (yStride == 0) yStride = ySize;
-    kit::RgbaPicture picture;
-    if (!kit::ReadPicture(path, &picture)) return -1;
-    for (int i = 0; i < allNum; ++i) {
-        int64_t left = int64_t{i % xNum} * xStride, top = int64_t{i / xNum} * yStride;
-        if (left + xSize > picture.width || top + ySize > picture.height) {
-            kit::Log("cannot cut tiles from %s: tile %d lies outside the %dx%d picture", path, i, picture.width,
-                     picture.height);
-            for (int j = 0; j < i; ++j) kit::ReleaseImageHandle(handles[j]);
-            std::fill(handles, handles + allNum, -1);
-            return -1;
+    std::vector<uint8_t> bytes;
+    if (!kit::ReadFile(path, &bytes)) return -1;
+    std::vector<int> layout = {allNum, xNum, xSize, ySize, xStride, yStride};
+    std::vector<kit::SharedImage> images = kit::FindDecodedPictures(bytes, layout);
+    if (images.empty()) {
+        kit::RgbaPicture picture;
+        if (!kit::DecodePicture(path, bytes, &picture)) return -1;
+        for (int i = 0; i < allNum; ++i) {
+            int64_t left = int64_t{i % xNum} * xStride, top = int64_t{i / xNum} * yStride;
+            if (left + xSize > picture.width || top + ySize > picture.height) {
+                kit::Log("cannot cut tiles from %s: tile %d lies outside the %dx%d picture", path, i, picture.width,
+                         picture.height);
+                return -1;
+            }
+            const uint8_t* origin = picture.rgba.data() + (static_cast<size_t>(top) * picture.width + left) * 4;
+            images.push_back(kit::MakeImageFromRgba(origin, xSize, ySize, picture.width * 4));
         }
-        const uint8_t* origin = picture.rgba.data() + (static_cast<size_t>(top) * picture.width + left) * 4;
-        handles[i] = kit::AddImage(kit::MakeImageFromRgba(origin, xSize, ySize, picture.width * 4));
+        kit::KeepDecodedPictures(std::move(bytes), std::move(layout), images);
+    }
+    if (!kit::AddAll(images, handles)) {
+        kit::Log("cannot cut tiles from %s: too many images", path);
+        return -1;
     }
     return 0;
 }

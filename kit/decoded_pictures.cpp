@@ -1,0 +1,85 @@
+#include "kit/decoded_pictures.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <list>
+#include <string_view>
+
+namespace kit {
+namespace {
+
+struct Entry {
+    std::vector<uint8_t> fileBytes;
+    size_t hash = 0;
+    std::vector<int> layout;
+    std::vector<SharedImage> images;
+    size_t cost = 0;
+};
+
+struct Store {
+    std::list<Entry> entries;  // most recently used first
+    size_t bytes = 0;
+    size_t budget = size_t{256} << 20;
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+size_t HashOf(const std::vector<uint8_t>& bytes) {
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+size_t CostOf(const std::vector<SharedImage>& images) {
+    size_t cost = 0;
+    for (const SharedImage& image : images)
+        cost += (image->colour.size() + image->premul.size()) * sizeof(uint32_t) + image->runs.size() * sizeof(AlphaRun);
+    return cost;
+}
+
+void Trim(Store& store) {
+    while (store.bytes > store.budget && !store.entries.empty()) {
+        store.bytes -= store.entries.back().cost;
+        store.entries.pop_back();
+    }
+}
+
+}  // namespace
+
+std::vector<SharedImage> FindDecodedPictures(const std::vector<uint8_t>& fileBytes, const std::vector<int>& layout) {
+    Store& store = TheStore();
+    const size_t hash = HashOf(fileBytes);
+    for (auto it = store.entries.begin(); it != store.entries.end(); ++it) {
+        if (it->hash != hash || it->layout != layout || it->fileBytes.size() != fileBytes.size()) continue;
+        if (!fileBytes.empty() && std::memcmp(it->fileBytes.data(), fileBytes.data(), fileBytes.size()) != 0) continue;
+        store.entries.splice(store.entries.begin(), store.entries, it);
+        return store.entries.front().images;
+    }
+    return {};
+}
+
+void KeepDecodedPictures(std::vector<uint8_t> fileBytes, std::vector<int> layout, std::vector<SharedImage> images) {
+    Store& store = TheStore();
+    Entry entry;
+    entry.hash = HashOf(fileBytes);
+    entry.fileBytes = std::move(fileBytes);
+    entry.layout = std::move(layout);
+    entry.images = std::move(images);
+    entry.cost = CostOf(entry.images) + entry.fileBytes.size();
+    if (entry.cost > store.budget) return;
+    store.bytes += entry.cost;
+    store.entries.push_front(std::move(entry));
+    Trim(store);
+}
+
+void SetDecodedPictureBudget(size_t bytes) {
+    Store& store = TheStore();
+    store.budget = bytes;
+    Trim(store);
+}
+
+size_t DecodedPictureBytes() { return TheStore().bytes; }
+
+}  // namespace kit

@@ -1,0 +1,104 @@
+// Reloading a picture reuses what was decoded from the same bytes, and only that.
+#include "kit/decoded_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kit/image_store.h"
+#include "kit/kit.h"
+#include "tests/support/png_maker.h"
+
+namespace {
+
+class DecodedPictures : public testing::Test {
+protected:
+    void SetUp() override {
+        ReleaseAllImages();
+        kit::SetDecodedPictureBudget(0);
+        kit::SetDecodedPictureBudget(size_t{256} << 20);
+    }
+    void TearDown() override {
+        ReleaseAllImages();
+        kit::SetDecodedPictureBudget(0);
+        kit::SetDecodedPictureBudget(size_t{256} << 20);
+    }
+    static std::string Write(const char* name, uint32_t argb, int width = 8, int height = 4) {
+        return testpng::WriteTemp(name, testpng::Rgba(width, height, std::vector<uint32_t>(width * height, argb)));
+    }
+    static uint32_t FirstPixel(int handle) { return kit::FindImage(handle)->ColourRow(0)[0]; }
+};
+
+TEST_F(DecodedPictures, ASceneLoadingWhatTheLastOneLoadedSharesItsPixels) {
+    const std::string path = Write("shared.png", 0xFF102030);
+    const int first = LoadImageFile(path.c_str(), 0);
+    const kit::Image* pixels = kit::FindImage(first);
+    ASSERT_NE(pixels, nullptr);
+    const int second = LoadImageFile(path.c_str(), 0);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(kit::FindImage(second), pixels);
+    ASSERT_EQ(ReleaseImage(first), 0);
+    ASSERT_EQ(ReleaseImage(second), 0);
+    // Released by every handle, still kept for the next scene.
+    const int third = LoadImageFile(path.c_str(), 0);
+    EXPECT_EQ(kit::FindImage(third), pixels);
+    EXPECT_EQ(FirstPixel(third), 0x102030u);
+}
+
+TEST_F(DecodedPictures, AFileRewrittenUnderTheSameNameIsDecodedAfresh) {
+    const std::string path = Write("rewritten.png", 0xFF102030);
+    const int before = LoadImageFile(path.c_str(), 0);
+    Write("rewritten.png", 0xFFA0B0C0);
+    const int after = LoadImageFile(path.c_str(), 0);
+    EXPECT_NE(kit::FindImage(after), kit::FindImage(before));
+    EXPECT_EQ(FirstPixel(before), 0x102030u);
+    EXPECT_EQ(FirstPixel(after), 0xA0B0C0u);
+}
+
+TEST_F(DecodedPictures, TilesCutAnotherWayAreCutAgain) {
+    std::vector<uint32_t> picture(4 * 2);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = 0xFF000000u | static_cast<uint32_t>(i);
+    const std::string path = testpng::WriteTemp("cut.png", testpng::Rgba(4, 2, picture));
+    int whole = LoadImageFile(path.c_str(), 0);
+    int halves[2], columns[4], again[2];
+    ASSERT_EQ(LoadImageTiles(path.c_str(), 2, 2, 1, 2, 2, halves, 0, 0, 0), 0);
+    ASSERT_EQ(LoadImageTiles(path.c_str(), 4, 4, 1, 1, 2, columns, 0, 0, 0), 0);
+    ASSERT_EQ(LoadImageTiles(path.c_str(), 2, 2, 1, 2, 2, again, 0, 0, 0), 0);
+    int w = 0, h = 0;
+    ASSERT_EQ(GetImageSize(whole, &w, &h), 0);
+    EXPECT_EQ(w, 4);
+    ASSERT_EQ(GetImageSize(halves[1], &w, &h), 0);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(FirstPixel(halves[1]), 2u);
+    ASSERT_EQ(GetImageSize(columns[3], &w, &h), 0);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(FirstPixel(columns[3]), 3u);
+    EXPECT_EQ(kit::FindImage(again[0]), kit::FindImage(halves[0]));
+    EXPECT_EQ(kit::FindImage(again[1]), kit::FindImage(halves[1]));
+}
+
+TEST_F(DecodedPictures, TheLeastRecentlyUsedGoOnceTheBudgetIsSpent) {
+    const std::string a = Write("a.png", 0xFF000001, 64, 64), b = Write("b.png", 0xFF000002, 64, 64);
+    const int first = LoadImageFile(a.c_str(), 0);
+    const size_t one = kit::DecodedPictureBytes();
+    ASSERT_GT(one, size_t{64 * 64 * 8});
+    kit::SetDecodedPictureBudget(one + one / 2);
+    const int second = LoadImageFile(b.c_str(), 0);
+    EXPECT_LE(kit::DecodedPictureBytes(), one + one / 2);
+    // b is kept, a is not: a fresh load of a decodes it again (its handle keeps the old pixels alive).
+    EXPECT_EQ(kit::FindImage(LoadImageFile(b.c_str(), 0)), kit::FindImage(second));
+    EXPECT_NE(kit::FindImage(LoadImageFile(a.c_str(), 0)), kit::FindImage(first));
+    kit::SetDecodedPictureBudget(0);
+    EXPECT_EQ(kit::DecodedPictureBytes(), 0u);
+}
+
+TEST_F(DecodedPictures, ADamagedFileIsNeitherDecodedNorKept) {
+    std::vector<uint8_t> bytes = testpng::Rgba(8, 8, std::vector<uint32_t>(64, 0xFF00FF00));
+    bytes.resize(bytes.size() / 2);
+    const std::string path = testpng::WriteTemp("half.png", bytes);
+    EXPECT_EQ(LoadImageFile(path.c_str(), 0), -1);
+    EXPECT_EQ(LoadImageFile(path.c_str(), 0), -1);
+    EXPECT_EQ(kit::DecodedPictureBytes(), 0u);
+}
+
+}  // namespace
