@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/decoded_pictures.h"
 #include "kit/files.h"
 #include "kit/handles.h"
@@ -30,8 +34,56 @@ AlphaRun::Kind KindOf(uint32_t premul) {
     return a == 0 ? AlphaRun::Clear : a == 255 ? AlphaRun::Solid : AlphaRun::Partial;
 }
 
-uint32_t* MutableRow(std::vector<uint32_t>& pixels, const Image& image, int y) {
+uint32_t* MutableRow(PixelStore& pixels, const Image& image, int y) {
     return pixels.data() + static_cast<size_t>(y + 1) * image.stride + 1;
+}
+
+// The first column from x on that does not draw as kind does.
+int RunEnd(const uint32_t* row, int x, int width, AlphaRun::Kind kind) {
+#if defined(__SSE2__)
+    // Pictures are mostly long clear or solid stretches: test four at a time.
+    if (kind != AlphaRun::Partial) {
+        const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i want = kind == AlphaRun::Solid ? alphaBits : _mm_setzero_si128();
+        for (; x + 4 <= width; x += 4) {
+            __m128i alpha = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), alphaBits);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, want)) != 0xFFFF) break;
+        }
+    }
+#endif
+    while (x < width && KindOf(row[x]) == kind) ++x;
+    return x;
+}
+
+// Straight RGBA bytes to screen colours and premultiplied pixels.
+void ConvertRow(const uint8_t* rgba, int width, uint32_t* colour, uint32_t* premul) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi32(0xFF), zero = _mm_setzero_si128();
+    for (; x + 4 <= width; x += 4, rgba += 16) {
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba));  // R G B A bytes
+        __m128i rgb = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, low), 16),
+                                                _mm_and_si128(p, _mm_set1_epi32(0xFF00))),
+                                   _mm_and_si128(_mm_srli_epi32(p, 16), low));
+        __m128i alpha = _mm_srli_epi32(p, 24);
+        __m128i alphaPair = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+        // Each channel times its pixel's alpha / 255, rounded as ScalePixel does.
+        auto scale = [](__m128i channels, __m128i factors) {
+            __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, factors), _mm_set1_epi16(128));
+            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        };
+        __m128i lo = scale(_mm_unpacklo_epi8(rgb, zero), _mm_unpacklo_epi32(alphaPair, alphaPair));
+        __m128i hi = scale(_mm_unpackhi_epi8(rgb, zero), _mm_unpackhi_epi32(alphaPair, alphaPair));
+        __m128i scaled = _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_slli_epi32(alpha, 24));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + x), rgb);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(premul + x), scaled);
+    }
+#endif
+    for (; x < width; ++x, rgba += 4) {
+        uint32_t rgb = (uint32_t{rgba[0]} << 16) | (uint32_t{rgba[1]} << 8) | rgba[2];
+        colour[x] = rgb;
+        premul[x] = (uint32_t{rgba[3]} << 24) | ScalePixel(rgb, rgba[3]);
+    }
 }
 
 // Sizes the stores of a width x height image (contents undefined).
@@ -46,7 +98,7 @@ void Allocate(Image& image, int width, int height) {
 
 // Repeats the edge pixels into the border, then finds the alpha runs.
 void Finish(Image& image) {
-    for (std::vector<uint32_t>* pixels : {&image.colour, &image.premul}) {
+    for (PixelStore* pixels : {&image.colour, &image.premul}) {
         for (int y = 0; y < image.height; ++y) {
             uint32_t* row = MutableRow(*pixels, image, y);
             row[-1] = row[0];
@@ -68,7 +120,7 @@ void Finish(Image& image) {
             AlphaRun run;
             run.start = x;
             run.kind = KindOf(row[x]);
-            while (x < image.width && KindOf(row[x]) == run.kind) ++x;
+            x = RunEnd(row, x + 1, image.width, run.kind);
             run.end = x;
             image.runs.push_back(run);
         }
@@ -119,16 +171,9 @@ const Image& Image::MipLevel(int level) const {
 std::unique_ptr<Image> MakeImageFromRgba(const uint8_t* rgba, int width, int height, int rowStride) {
     auto image = std::make_unique<Image>();
     Allocate(*image, width, height);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* p = rgba + static_cast<size_t>(y) * rowStride;
-        uint32_t* colour = MutableRow(image->colour, *image, y);
-        uint32_t* premul = MutableRow(image->premul, *image, y);
-        for (int x = 0; x < width; ++x, p += 4) {
-            uint32_t rgb = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-            colour[x] = rgb;
-            premul[x] = (uint32_t{p[3]} << 24) | ScalePixel(rgb, p[3]);
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        ConvertRow(rgba + static_cast<size_t>(y) * rowStride, width, MutableRow(image->colour, *image, y),
+                   MutableRow(image->premul, *image, y));
     Finish(*image);
     return image;
 }

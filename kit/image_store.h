@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -17,14 +18,36 @@ struct AlphaRun {
     Kind kind = Clear;
 };
 
+// Pixel storage left unzeroed when sized: every pixel is written right after,
+// and zeroing megabytes first would double the cost of a load.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PixelStore = std::vector<uint32_t, UninitialisedAllocator<uint32_t>>;
+
 // Pixels are stored with a one-pixel border that repeats the edge, so the
 // bilinear sampler may read one pixel past any edge without a bounds test.
 struct Image {
     int width = 0;
     int height = 0;
     int stride = 0;                // pixels per stored row: width + 2
-    std::vector<uint32_t> colour;  // 0x00RRGGBB straight: what a draw ignoring transparency shows
-    std::vector<uint32_t> premul;  // 0xAARRGGBB premultiplied alpha
+    PixelStore colour;  // 0x00RRGGBB straight: what a draw ignoring transparency shows
+    PixelStore premul;  // 0xAARRGGBB premultiplied alpha
     std::vector<AlphaRun> runs;    // row y's runs are runs[rowRuns[y] .. rowRuns[y + 1])
     std::vector<uint32_t> rowRuns;
     bool opaque = false;  // every pixel's alpha is 255
