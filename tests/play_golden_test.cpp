@@ -23,6 +23,7 @@
 #include "kit/kit.h"
 #include "kit/png_codec.h"
 #include "play/game_main_scene.h"
+#include "tests/support/screen_compare.h"
 
 namespace {
 
@@ -53,30 +54,14 @@ std::vector<RunnerRun> ReadRuns() {
     return runs;
 }
 
-bool ReadPng(const std::string& path, kit::RgbaPicture* picture, std::string* why) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) {
-        *why = "cannot read " + path;
-        return false;
-    }
-    return kit::DecodePng(bytes.data(), bytes.size(), picture, why);
-}
-
 ::testing::AssertionResult LooksLikeGolden(const kit::RgbaPicture& actual, const std::string& file) {
     kit::RgbaPicture expected;
     std::string why;
-    if (!ReadPng(kGolden + file, &expected, &why)) return ::testing::AssertionFailure() << why;
-    if (actual.width != expected.width || actual.height != expected.height)
-        return ::testing::AssertionFailure() << file << ": the sizes differ";
-    long differing = 0;
-    int worst = 0;
-    for (size_t i = 0; i < actual.rgba.size(); i += 4) {
-        int most = 0;
-        for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(actual.rgba[i + c] - expected.rgba[i + c]));
-        worst = std::max(worst, most);
-        differing += most > 0;
-    }
+    if (!testscreen::ReadPngFile(kGolden + file, &expected, &why)) return ::testing::AssertionFailure() << why;
+    const testscreen::Difference d = testscreen::Compare(actual, expected, 0);
+    if (!d.sameSize) return ::testing::AssertionFailure() << file << ": the sizes differ";
+    const long differing = d.pixels;
+    const int worst = d.worst;
     if (differing <= kPixelsAllowed) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << file << ": " << differing << " pixels differ, by up to " << worst;
 }
@@ -94,7 +79,7 @@ TEST(PlayGolden, CapturesMatchTheReferenceImages) {
         for (const auto& [frame, file] : run.captures) {
             kit::RgbaPicture actual, expected;
             std::string why;
-            ASSERT_TRUE(ReadPng(out + "/" + file, &actual, &why)) << why;
+            ASSERT_TRUE(testscreen::ReadPngFile(out + "/" + file, &actual, &why)) << why;
             EXPECT_TRUE(LooksLikeGolden(actual, file)) << "the capture is " << out << "/" << file;
         }
     }

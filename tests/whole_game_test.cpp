@@ -15,6 +15,7 @@
 #include "ranking/ranking_format.h"
 #include "run_command.h"
 #include "scratch_ranking.h"
+#include "tests/support/screen_compare.h"
 
 namespace fs = std::filesystem;
 
@@ -47,30 +48,6 @@ std::vector<Capture> CapturesIn(const std::string& script) {
         captures.push_back({script.substr(start, script.find('\n', start) - start), before.FrameCount()});
     }
     return captures;
-}
-
-bool LoadPng(const fs::path& path, kit::RgbaPicture* picture, std::string* why) {
-    const std::string bytes = ScratchRanking::ReadFile(path);
-    if (bytes.empty()) {
-        *why = "cannot read " + path.string();
-        return false;
-    }
-    return kit::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture, why);
-}
-
-// Pixels that differ beyond the tolerance; -1 when the sizes differ.
-long DifferingPixels(const kit::RgbaPicture& a, const kit::RgbaPicture& b) {
-    if (a.width != b.width || a.height != b.height) return -1;
-    long differing = 0;
-    for (size_t i = 0; i < a.rgba.size(); i += 4) {
-        for (int c = 0; c < 3; ++c) {
-            if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > kChannelTolerance) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    return differing;
 }
 
 TEST(WholeGame, PlaysFromTheTitleToTheEndOfTheCreditsAndKeepsTheNewName) {
@@ -107,17 +84,18 @@ TEST(WholeGame, PlaysFromTheTitleToTheEndOfTheCreditsAndKeepsTheNewName) {
         }
         kit::RgbaPicture want, got;
         std::string why;
-        ASSERT_TRUE(LoadPng(actual, &got, &why)) << why;
-        if (!LoadPng(golden, &want, &why)) {
+        ASSERT_TRUE(testscreen::ReadPngFile(actual.string(), &got, &why)) << why;
+        if (!testscreen::ReadPngFile(golden.string(), &want, &why)) {
             ADD_FAILURE() << c.name << ": no reference image (" << why << "); make golden writes it";
             continue;
         }
-        const long differing = DifferingPixels(want, got);
-        if (differing < 0 || differing > kPixelsAllowedToDiffer) {
+        const testscreen::Difference d = testscreen::Compare(want, got, kChannelTolerance);
+        if (!d.sameSize || d.pixels > kPixelsAllowedToDiffer) {
             fs::create_directories(diffs);
             fs::copy_file(actual, diffs / (c.name + ".png"), fs::copy_options::overwrite_existing);
-            ADD_FAILURE() << c.name << " (frame " << c.frame << "): " << differing
-                          << " pixels differ from the reference; this run's screen is in " << diffs.string()
+            ADD_FAILURE() << c.name << " (frame " << c.frame << "): "
+                          << (d.sameSize ? std::to_string(d.pixels) + " pixels differ" : std::string("the size differs"))
+                          << " from the reference; this run's screen is in " << diffs.string()
                           << " (after a deliberate change, make golden rewrites the references)";
         }
     }
