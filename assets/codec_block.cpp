@@ -1,5 +1,6 @@
 #include "assets/codec_block.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -29,6 +30,16 @@ __attribute__((always_inline)) inline void CopyMatch(uint8_t* out, uint32_t dist
                 Copy16(out, from);
                 out += 16;
                 from += 16;
+            } while (out < end);
+            return;
+        }
+        if (distance == 1) {
+            // Runs of one byte (zeros in binaries above all) are the commonest short distance.
+            uint8_t pattern[16];
+            std::memset(pattern, *from, 16);
+            do {
+                Copy16(out, pattern);
+                out += 16;
             } while (out < end);
             return;
         }
@@ -64,6 +75,25 @@ __attribute__((always_inline)) inline void CopyMatch(uint8_t* out, uint32_t dist
     std::memcpy(out, out - block, left);
 }
 
+#if defined(__SSE2__)
+// Bit i set when p[i] is the escape byte, for the 64 bytes at p.
+inline uint64_t EscapeMask(const uint8_t* p, __m128i escapes) {
+    const __m128i* v = reinterpret_cast<const __m128i*>(p);
+    const uint64_t a = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v), escapes)));
+    const uint64_t b = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 1), escapes)));
+    const uint64_t c = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), escapes)));
+    const uint64_t d = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 3), escapes)));
+    return a | b << 16 | c << 32 | d << 48;
+}
+#endif
+
+// The fast path looks at the source 64 bytes at a time. A token found in
+// that window ends at most 6 bytes past it, and a literal run's block copy
+// reads at most 31 bytes past the run; a run copy writes at most 64 bytes.
+constexpr size_t kWindow = 64;
+constexpr size_t kSourceRoom = kWindow + 32;
+constexpr size_t kOutputRoom = kWindow;
+
 }  // namespace
 
 BlockResult DecodeCodecBlock(const uint8_t* source, size_t sourceLength, uint8_t* destination,
@@ -84,58 +114,86 @@ BlockResult DecodeCodecBlock(const uint8_t* source, size_t sourceLength, uint8_t
 
     for (;;) {
 #if defined(__SSE2__)
-        // Far from both ends: whole blocks are copied and the bytes past a
-        // literal run or a match are overwritten by what follows.
+        // Far from both ends. The escapes of a 64-byte window are found at
+        // once and its tokens taken one after another from that mask; literal
+        // runs and matches are copied in whole blocks, and the bytes written
+        // past a run or a match are overwritten by what follows.
         const __m128i escapes = _mm_set1_epi8(static_cast<char>(escape));
-        while (inEnd - in >= 48 && outEnd - out >= 64) {
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
-            const uint32_t mask = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(low, escapes))) |
-                                  uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(high, escapes))) << 16;
-            if (mask == 0) {
-                in += 32;
-                out += 32;
-                continue;
+        while (size_t(inEnd - in) >= kSourceRoom && size_t(outEnd - out) >= kOutputRoom) {
+            uint64_t mask = EscapeMask(in, escapes);
+            while (mask == 0) {
+                Copy16(out, in);
+                Copy16(out + 16, in + 16);
+                Copy16(out + 32, in + 32);
+                Copy16(out + 48, in + 48);
+                in += kWindow;
+                out += kWindow;
+                if (size_t(inEnd - in) < kSourceRoom || size_t(outEnd - out) < kOutputRoom) break;
+                mask = EscapeMask(in, escapes);
             }
-            const unsigned run = unsigned(__builtin_ctz(mask));
-            in += run;
-            out += run;
-            const uint8_t code = in[1];
-            if (__builtin_expect(code == escape, 0)) {
-                *out++ = escape;
-                in += 2;
-                continue;
-            }
-            // Branch-free token: the length byte and the distance width vary from match to match.
-            const uint32_t c = code - (code > escape ? 1u : 0u);
-            const uint32_t hasLengthByte = (c >> 2) & 1;
-            const uint32_t length = (c >> 3) + kCodecMinMatch + ((uint32_t(in[2]) << 5) & (0u - hasLengthByte));
-            const uint8_t* at = in + 2 + hasLengthByte;
-            if (__builtin_expect((c & 3) == 3, 0)) return {BlockStatus::kBadToken};
-            static constexpr uint32_t kWidthMask[3] = {0xFF, 0xFFFF, 0xFFFFFF};
-            const uint32_t distance = (ReadLe32(at) & kWidthMask[c & 3]) + 1;
-            in = at + (c & 3) + 1;
-            if (__builtin_expect(distance > size_t(out - destination) || length > size_t(outEnd - out), 0))
-                return {BlockStatus::kBadMatch};
-            const uint8_t* from = out - distance;
-            if (__builtin_expect(distance >= 16 && size_t(outEnd - out) - length >= 32, 1)) {
-                Copy16(out, from);
-                Copy16(out + 16, from + 16);
-                if (__builtin_expect(length > 32, 0)) {
-                    uint8_t* to = out + 32;
-                    from += 32;
-                    do {
-                        Copy16(to, from);
-                        to += 16;
-                        from += 16;
-                    } while (to < out + length);
+            if (mask == 0) continue;
+            const uint8_t* const window = in;
+            for (;;) {
+                const unsigned bit = unsigned(__builtin_ctzll(mask));
+                const uint8_t* const at = window + bit;
+                if (__builtin_expect(at < in, 0)) {
+                    // The escape byte stood inside the last token's length or distance.
+                    const size_t consumed = size_t(in - window);
+                    if (consumed >= kWindow) break;
+                    mask &= ~uint64_t(0) << consumed;
+                    if (mask == 0) break;
+                    continue;
                 }
-            } else {
-                CopyMatch(out, distance, length, outEnd);
+                const size_t run = size_t(at - in);
+                Copy16(out, in);
+                Copy16(out + 16, in + 16);
+                if (run > 32) {
+                    Copy16(out + 32, in + 32);
+                    Copy16(out + 48, in + 48);
+                }
+                out += run;
+                const uint8_t code = at[1];
+                if (__builtin_expect(code == escape, 0)) {
+                    *out++ = escape;
+                    in = at + 2;
+                    mask &= ~(uint64_t(3) << bit);
+                } else {
+                    // Branch-free token: the length byte and the distance width vary from match to match.
+                    const uint32_t c = code - (code > escape ? 1u : 0u);
+                    const uint32_t hasLengthByte = (c >> 2) & 1;
+                    const uint32_t length =
+                        (c >> 3) + kCodecMinMatch + ((uint32_t(at[2]) << 5) & (0u - hasLengthByte));
+                    const uint8_t* const distanceAt = at + 2 + hasLengthByte;
+                    if (__builtin_expect((c & 3) == 3, 0)) return {BlockStatus::kBadToken};
+                    static constexpr uint32_t kWidthMask[3] = {0xFF, 0xFFFF, 0xFFFFFF};
+                    const uint32_t distance = (ReadLe32(distanceAt) & kWidthMask[c & 3]) + 1;
+                    in = distanceAt + (c & 3) + 1;
+                    if (__builtin_expect(distance > size_t(out - destination) || length > size_t(outEnd - out), 0))
+                        return {BlockStatus::kBadMatch};
+                    const uint8_t* from = out - distance;
+                    if (__builtin_expect(distance >= 16 && size_t(outEnd - out) - length >= 32, 1)) {
+                        Copy16(out, from);
+                        Copy16(out + 16, from + 16);
+                        if (__builtin_expect(length > 32, 0)) {
+                            uint8_t* to = out + 32;
+                            from += 32;
+                            do {
+                                Copy16(to, from);
+                                to += 16;
+                                from += 16;
+                            } while (to < out + length);
+                        }
+                    } else {
+                        CopyMatch(out, distance, length, outEnd);
+                    }
+                    out += length;
+                    // The next escape is taken to lie past this token, so that
+                    // finding it waits for nothing; the check above catches
+                    // the rare length or distance byte equal to the escape.
+                    mask &= mask - 1;
+                }
+                if (mask == 0 || size_t(outEnd - out) < kOutputRoom) break;
             }
-            out += length;
         }
 #endif
         // Near an end: one literal run and one token at a time, every byte checked.

@@ -10,6 +10,11 @@ namespace {
 
 constexpr uint32_t kNoPosition = UINT32_MAX;
 
+// A match that saves fewer bytes than this is written as literals: the reader
+// takes longer over a token than over a few more bytes of a literal run, and
+// packed blocks grow by a few percent.
+constexpr int kMinGain = 3;
+
 // Up to 2^16 chains; fewer for small inputs, which then need no big table.
 int HashBitsFor(size_t size) {
     int bits = 8;
@@ -61,7 +66,7 @@ public:
         if (pos + assets::kCodecMinMatch > size_) return best;
         InsertUpTo(pos);
         const size_t limit = std::min<size_t>(assets::kCodecMaxMatch, size_ - pos);
-        int bestGain = 0;
+        int bestGain = kMinGain - 1;
         uint32_t candidate = head_[HashAt(data_ + pos, hashBits_)];
         for (int tries = 0; candidate != kNoPosition && tries < options_.chainLimit; ++tries) {
             const uint32_t distance = uint32_t(pos - candidate);
