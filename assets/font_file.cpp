@@ -285,21 +285,7 @@ bool FontFile::DecodeCoverage(const GlyphRecord& glyph, CoverageMask* mask) {
 }
 
 void FindCoverageRuns(CoverageMask* mask) {
-    mask->runs.clear();
-    for (int y = 0; y < mask->height; ++y) {
-        const uint8_t* row = mask->pixels.data() + static_cast<size_t>(y) * mask->width;
-        for (int x = 0; x < mask->width;) {
-            if (row[x] == 0) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            const bool solid = row[x] == 255;
-            while (x < mask->width && row[x] != 0 && (row[x] == 255) == solid) ++x;
-            mask->runs.push_back(
-                {static_cast<uint16_t>(y), static_cast<uint16_t>(start), static_cast<uint16_t>(x - start), solid});
-        }
-    }
+    mask->runs = kit::FindCoverageRuns(mask->pixels.data(), mask->width, mask->height);
 }
 
 }  // namespace assets

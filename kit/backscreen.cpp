@@ -4,11 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "kit/kit.h"
+#include "kit/span_blend.h"
 
 namespace kit {
 namespace {
@@ -21,8 +18,9 @@ std::vector<uint32_t>& Screen() {
 DrawState drawState;
 bool clearPending = false;
 
-inline uint32_t Mix(uint32_t dst, uint32_t src, uint32_t alpha) {
-    // alpha 0..255; rounding division by 255 per channel.
+// Text mixes round once per channel, (src * alpha + dst * (255 - alpha)) / 255,
+// where images round source and destination apart (pixel_math.h's Mix).
+inline uint32_t MixRoundedOnce(uint32_t dst, uint32_t src, uint32_t alpha) {
     uint32_t inv = 255 - alpha;
     uint32_t rb = (src & 0xFF00FF) * alpha + (dst & 0xFF00FF) * inv + 0x800080;
     rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
@@ -31,39 +29,91 @@ inline uint32_t Mix(uint32_t dst, uint32_t src, uint32_t alpha) {
     return rb | g;
 }
 
-// n pixels of one colour, four at a time where it can.
-inline void FillPixels(uint32_t* d, int n, uint32_t rgb) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i four = _mm_set1_epi32(static_cast<int>(rgb));
-    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), four);
-#endif
-    for (; i < n; ++i) d[i] = rgb;
+// A pixel's coverage 0..255 scaled by the blend opacity.
+inline uint32_t CoverageAlpha(uint32_t coverage, uint32_t opacity) {
+    return opacity == 255 ? coverage : (coverage * opacity + 127) / 255;
 }
 
-// n pixels mixed with one colour at one opacity; the same as Mix pixel by
-// pixel, four at a time where it can.
-inline void BlendPixels(uint32_t* d, int n, uint32_t rgb, uint32_t alpha) {
-    int i = 0;
+// Mixes one colour into stretches of the screen under one blend opacity,
+// MixRoundedOnce pixel by pixel, four pixels at a time where it can. Made
+// once per glyph, so the lanes are set up once for all its runs.
+class CoverageMixer {
+public:
+    CoverageMixer(uint32_t rgb, uint32_t opacity) : rgb_(rgb), opacity_(opacity) {
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i srcTimesAlpha =
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero),
-                                      _mm_set1_epi16(static_cast<short>(alpha))),
-                      _mm_set1_epi16(128));
-    const __m128i inverse = _mm_set1_epi16(static_cast<short>(255 - alpha));
-    auto mix = [&](__m128i dst16) {
-        __m128i v = _mm_add_epi16(_mm_mullo_epi16(dst16, inverse), srcTimesAlpha);
-        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-    };
-    for (; i + 4 <= n; i += 4) {
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i out = _mm_packus_epi16(mix(_mm_unpacklo_epi8(dst, zero)), mix(_mm_unpackhi_epi8(dst, zero)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
-    }
+        const __m128i one = lanes::Widen(rgb);
+        src_ = _mm_unpacklo_epi64(one, one);
+        fill_ = _mm_set1_epi32(static_cast<int>(rgb));
+        opacityLanes_ = _mm_set1_epi16(static_cast<short>(opacity));
 #endif
-    for (; i < n; ++i) d[i] = Mix(d[i], rgb, alpha);
-}
+    }
+
+    // n pixels, each at its own coverage (clear and full ones included).
+    void Mix(uint32_t* d, const uint8_t* coverage, int n) const {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= n; i += 4) {
+            uint32_t four;
+            std::memcpy(&four, coverage + i, sizeof four);
+            if (four == 0) continue;
+            if (four == 0xFFFFFFFFu && opacity_ == 255) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), fill_);
+                continue;
+            }
+            __m128i a = _mm_cvtsi32_si128(static_cast<int>(four));
+            a = _mm_unpacklo_epi8(a, a);
+            a = _mm_unpacklo_epi16(a, a);  // each pixel's coverage in all four of its bytes
+            __m128i low = _mm_unpacklo_epi8(a, _mm_setzero_si128()), high = _mm_unpackhi_epi8(a, _mm_setzero_si128());
+            if (opacity_ != 255) {
+                low = lanes::Div255(_mm_mullo_epi16(low, opacityLanes_));
+                high = lanes::Div255(_mm_mullo_epi16(high, opacityLanes_));
+            }
+            Store(d + i, low, high);
+        }
+#endif
+        for (; i < n; ++i) {
+            const uint32_t a = CoverageAlpha(coverage[i], opacity_);
+            if (a != 0) d[i] = a == 255 ? rgb_ : MixRoundedOnce(d[i], rgb_, a);
+        }
+    }
+
+    // n fully covered pixels.
+    void Fill(uint32_t* d, int n) const {
+        if (opacity_ == 255) {
+            FillSpan(d, n, rgb_, 255);
+            return;
+        }
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= n; i += 4) Store(d + i, opacityLanes_, opacityLanes_);
+#endif
+        for (; i < n; ++i) d[i] = MixRoundedOnce(d[i], rgb_, opacity_);
+    }
+
+private:
+#if defined(__SSE2__)
+    // Four screen pixels at d mixed with the colour, two at the given lane
+    // opacities each.
+    void Store(uint32_t* d, __m128i lowAlpha, __m128i highAlpha) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i low = lanes::MixRoundedOnce(src_, _mm_unpacklo_epi8(dst, zero), lowAlpha);
+        const __m128i high = lanes::MixRoundedOnce(src_, _mm_unpackhi_epi8(dst, zero), highAlpha);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF)));
+    }
+
+    __m128i src_, fill_, opacityLanes_;
+#endif
+    uint32_t rgb_, opacity_;
+};
+
+// Solid runs at least this long are filled on their own; shorter ones, and
+// clear gaps up to this long, join the mixing around them, which costs less
+// than starting a new run.
+constexpr int kRunJoinLength = 8;
+
+inline bool JoinsMixing(const CoverageRun& run) { return !run.solid || run.length < kRunJoinLength; }
 
 }  // namespace
 
@@ -99,9 +149,22 @@ void PaintCoverageRuns(int x, int y, int width, int height, const CoverageRun* r
     uint32_t* const screen = BackScreenPixels();
     // Glyphs mostly lie wholly on the screen: then no run needs clipping.
     const bool inside = x >= 0 && y >= 0 && x + width <= kScreenWidth && y + height <= kScreenHeight;
-    for (const CoverageRun* run = runs; run != runs + count; ++run) {
-        int x0 = x + run->start, x1 = x0 + run->length;
-        const int py = y + run->row;
+    const CoverageRun* const last = runs + count;
+    const CoverageMixer mixer(rgb, static_cast<uint32_t>(opacity));
+    for (const CoverageRun* run = runs; run != last;) {
+        const CoverageRun* next = run + 1;
+        const int row = run->row;
+        int end = run->start + run->length;
+        const bool fill = !JoinsMixing(*run);
+        if (!fill) {
+            while (next != last && next->row == row && next->start - end <= kRunJoinLength && JoinsMixing(*next)) {
+                end = next->start + next->length;
+                ++next;
+            }
+        }
+        int x0 = x + run->start, x1 = x + end;
+        const int py = y + row;
+        run = next;
         if (!inside) {
             if (py < 0 || py >= kScreenHeight) continue;
             x0 = std::max(x0, 0);
@@ -110,22 +173,30 @@ void PaintCoverageRuns(int x, int y, int width, int height, const CoverageRun* r
         }
         uint32_t* d = screen + static_cast<size_t>(py) * kScreenWidth + x0;
         const int n = x1 - x0;
-        if (run->solid) {
-            if (opacity == 255) {
-                FillPixels(d, n, rgb);
-            } else {
-                BlendPixels(d, n, rgb, static_cast<uint32_t>(opacity));
-            }
-            continue;
-        }
-        // A partial run has no fully covered pixel, so every one is mixed.
-        const uint8_t* m = mask + static_cast<size_t>(run->row) * maskStride + (x0 - x);
-        if (opacity == 255) {
-            for (int i = 0; i < n; ++i) d[i] = Mix(d[i], rgb, m[i]);
+        if (fill) {
+            mixer.Fill(d, n);
         } else {
-            for (int i = 0; i < n; ++i) d[i] = Mix(d[i], rgb, (m[i] * static_cast<uint32_t>(opacity) + 127) / 255);
+            mixer.Mix(d, mask + static_cast<size_t>(row) * maskStride + (x0 - x), n);
         }
     }
+}
+
+std::vector<CoverageRun> FindCoverageRuns(const uint8_t* mask, int width, int height) {
+    std::vector<CoverageRun> runs;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = mask + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width;) {
+            if (row[x] == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            const bool solid = row[x] == 255;
+            while (x < width && row[x] != 0 && (row[x] == 255) == solid) ++x;
+            runs.push_back({static_cast<uint16_t>(y), static_cast<uint16_t>(start), static_cast<uint16_t>(x - start), solid});
+        }
+    }
+    return runs;
 }
 
 void PaintCoverage(int x, int y, int width, int height, const uint8_t* mask, int maskStride, uint32_t rgb) {
@@ -142,7 +213,7 @@ void PaintCoverage(int x, int y, int width, int height, const uint8_t* mask, int
             uint32_t a = *m;
             if (a == 0) continue;
             if (opacity != 255) a = (a * opacity + 127) / 255;
-            *d = a == 255 ? rgb : Mix(*d, rgb, a);
+            *d = a == 255 ? rgb : MixRoundedOnce(*d, rgb, a);
         }
     }
 }

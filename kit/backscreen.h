@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace kit {
 
@@ -35,6 +36,7 @@ uint32_t ApplyBrightness(uint32_t rgb);
 
 // Paints rgb (already brightness-scaled) at (x, y) with each pixel's coverage
 // 0..255 from mask, further scaled by the blend opacity; clipped to the screen.
+// Pixel by pixel: the plain form PaintCoverageRuns must match exactly.
 void PaintCoverage(int x, int y, int width, int height, const uint8_t* mask, int maskStride, uint32_t rgb);
 
 // A run of covered pixels in one row of a coverage mask: solid when every
@@ -44,9 +46,14 @@ struct CoverageRun {
     bool solid;
 };
 
-// The same as PaintCoverage of the width x height mask, for the pixels of
-// the given runs only (glyphs keep theirs, so painting never visits the empty
-// pixels between strokes and fills solid ones without blending).
+// The runs of a width x height mask (rows of width bytes): rows top to
+// bottom, runs left to right, every covered pixel in exactly one.
+std::vector<CoverageRun> FindCoverageRuns(const uint8_t* mask, int width, int height);
+
+// The same as PaintCoverage of the width x height mask, given its runs from
+// FindCoverageRuns (glyphs keep theirs, so painting skips the empty pixels
+// between strokes and fills long solid runs without blending; runs close
+// together in a row are mixed as one stretch, its clear pixels included).
 void PaintCoverageRuns(int x, int y, int width, int height, const CoverageRun* runs, size_t count,
                        const uint8_t* mask, int maskStride, uint32_t rgb);
 

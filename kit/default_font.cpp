@@ -31,6 +31,7 @@ struct Glyph {
     int width = 0, height = 0;
     long advance = 0;       // 26.6 fixed point
     std::vector<uint8_t> coverage;
+    std::vector<CoverageRun> runs;
 };
 
 struct SizeCache {
@@ -79,7 +80,8 @@ public:
             if (g.width > 0 && g.height > 0 && c != U' ' && c != U'\u3000') {
                 int gx = x + static_cast<int>((pen + 32) >> 6) + g.left;
                 int gy = lineTop + cache.ascender - g.top;
-                PaintCoverage(gx, gy, g.width, g.height, g.coverage.data(), g.width, rgb);
+                PaintCoverageRuns(gx, gy, g.width, g.height, g.runs.data(), g.runs.size(), g.coverage.data(), g.width,
+                                  rgb);
             }
             pen += g.advance;
         }
@@ -154,6 +156,7 @@ private:
             uint8_t* dst = g.coverage.data() + static_cast<size_t>(row) * g.width;
             for (int col = 0; col < g.width; ++col) dst[col] = static_cast<uint8_t>(src[col] * 255 / levels);
         }
+        g.runs = FindCoverageRuns(g.coverage.data(), g.width, g.height);
         return g;
     }
 

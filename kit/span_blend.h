@@ -62,6 +62,14 @@ inline __m128i Blend(__m128i src, __m128i dst, __m128i factors) {
     return _mm_add_epi16(src, Div255(_mm_mullo_epi16(dst, inverse)));
 }
 
+// Straight source lanes over destination lanes at per-lane opacity alpha
+// (0..255), rounded once: (src * alpha + dst * (255 - alpha)) / 255. The sum
+// stays within 255 * 255, so no lane overflows.
+inline __m128i MixRoundedOnce(__m128i src, __m128i dst, __m128i alpha) {
+    const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    return Div255(_mm_add_epi16(_mm_mullo_epi16(src, alpha), _mm_mullo_epi16(dst, inverse)));
+}
+
 }  // namespace lanes
 #endif
 

@@ -62,4 +62,43 @@ TEST(CoverageRuns, PaintExactlyWhatTheWholeMaskPaints) {
     kit::ResetDrawState();
 }
 
+// Rows of clear gaps, partly covered ramps and solid stretches of many
+// lengths: long solid runs filled on their own (also under an opacity),
+// stretches mixed four pixels at a time with tails of one to three, and gaps
+// short enough to be mixed over or long enough to part two stretches.
+TEST(CoverageRuns, StretchesOfEveryLengthPaintLikeTheWholeMask) {
+    assets::CoverageMask mask;
+    mask.width = 61;
+    for (int gap : {1, 3, 8, 9, 13}) {
+        for (int ramp : {1, 2, 3, 5, 7}) {
+            for (int solid : {1, 4, 7, 8, 9, 17}) {
+                std::vector<uint8_t> row;
+                while (static_cast<int>(row.size()) < mask.width) {
+                    row.insert(row.end(), gap, 0);
+                    for (int i = 0; i < ramp; ++i) row.push_back(static_cast<uint8_t>(20 + 230 * i / ramp));
+                    row.insert(row.end(), solid, 255);
+                }
+                mask.pixels.insert(mask.pixels.end(), row.begin(), row.begin() + mask.width);
+                ++mask.height;
+            }
+        }
+    }
+    assets::FindCoverageRuns(&mask);
+    for (int opacity : {255, 254, 180, 1}) {
+        for (const auto& [x, y] : {std::pair{301, 17}, std::pair{-7, -45}, std::pair{1883, 1000}}) {
+            SCOPED_TRACE(testing::Message() << "opacity " << opacity << " at " << x << "," << y);
+            SetBlendMode(1, opacity);
+            const auto whole = AreaAfter(x, y, mask.width, mask.height, [&] {
+                kit::PaintCoverage(x, y, mask.width, mask.height, mask.pixels.data(), mask.width, 0xC0567E);
+            });
+            const auto runs = AreaAfter(x, y, mask.width, mask.height, [&] {
+                kit::PaintCoverageRuns(x, y, mask.width, mask.height, mask.runs.data(), mask.runs.size(),
+                                       mask.pixels.data(), mask.width, 0xC0567E);
+            });
+            EXPECT_TRUE(whole == runs);
+        }
+    }
+    kit::ResetDrawState();
+}
+
 }  // namespace
