@@ -100,7 +100,11 @@ const CachedGlyph* Font::DecodeIntoCache(const GlyphRecord& record) {
     glyph.offsetY = record.offsetY;
     glyph.advance = record.advance;
     if (!file_->DecodeCoverage(record, &glyph.coverage)) return nullptr;
-    if (outlineWidth_ > 0 && glyph.coverage.width > 0) glyph.outline = GrowOutline(glyph.coverage, outlineWidth_);
+    if (outlineWidth_ > 0 && glyph.coverage.width > 0) {
+        glyph.outline = GrowOutline(glyph.coverage, outlineWidth_);
+        glyph.outline.runs = kit::JoinCoverageRuns(glyph.outline.runs);
+    }
+    glyph.coverage.runs = kit::JoinCoverageRuns(glyph.coverage.runs);
     return cache_.Insert(std::move(glyph));
 }
 

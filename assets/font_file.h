@@ -47,7 +47,7 @@ struct CoverageMask {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;
-    std::vector<kit::CoverageRun> runs;  // rows top to bottom, runs left to right
+    std::vector<kit::CoverageRun> runs;  // rows top to bottom, runs left to right (joined once cached)
 };
 
 // Finds the runs of solid and of partly covered pixels of mask.

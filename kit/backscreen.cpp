@@ -151,20 +151,9 @@ void PaintCoverageRuns(int x, int y, int width, int height, const CoverageRun* r
     const bool inside = x >= 0 && y >= 0 && x + width <= kScreenWidth && y + height <= kScreenHeight;
     const CoverageRun* const last = runs + count;
     const CoverageMixer mixer(rgb, static_cast<uint32_t>(opacity));
-    for (const CoverageRun* run = runs; run != last;) {
-        const CoverageRun* next = run + 1;
-        const int row = run->row;
-        int end = run->start + run->length;
-        const bool fill = !JoinsMixing(*run);
-        if (!fill) {
-            while (next != last && next->row == row && next->start - end <= kRunJoinLength && JoinsMixing(*next)) {
-                end = next->start + next->length;
-                ++next;
-            }
-        }
-        int x0 = x + run->start, x1 = x + end;
-        const int py = y + row;
-        run = next;
+    for (const CoverageRun* run = runs; run != last; ++run) {
+        int x0 = x + run->start, x1 = x0 + run->length;
+        const int py = y + run->row;
         if (!inside) {
             if (py < 0 || py >= kScreenHeight) continue;
             x0 = std::max(x0, 0);
@@ -173,12 +162,31 @@ void PaintCoverageRuns(int x, int y, int width, int height, const CoverageRun* r
         }
         uint32_t* d = screen + static_cast<size_t>(py) * kScreenWidth + x0;
         const int n = x1 - x0;
-        if (fill) {
+        if (run->solid) {
             mixer.Fill(d, n);
         } else {
-            mixer.Mix(d, mask + static_cast<size_t>(row) * maskStride + (x0 - x), n);
+            mixer.Mix(d, mask + static_cast<size_t>(run->row) * maskStride + (x0 - x), n);
         }
     }
+}
+
+std::vector<CoverageRun> JoinCoverageRuns(const std::vector<CoverageRun>& runs) {
+    std::vector<CoverageRun> joined;
+    joined.reserve(runs.size());
+    for (const CoverageRun& run : runs) {
+        if (!joined.empty()) {
+            CoverageRun& stretch = joined.back();
+            const int end = stretch.start + stretch.length;
+            if (stretch.row == run.row && run.start - end <= kRunJoinLength && JoinsMixing(stretch) &&
+                JoinsMixing(run)) {
+                stretch.length = static_cast<uint16_t>(run.start + run.length - stretch.start);
+                stretch.solid = false;
+                continue;
+            }
+        }
+        joined.push_back(run);
+    }
+    return joined;
 }
 
 std::vector<CoverageRun> FindCoverageRuns(const uint8_t* mask, int width, int height) {

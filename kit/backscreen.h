@@ -39,21 +39,27 @@ uint32_t ApplyBrightness(uint32_t rgb);
 // Pixel by pixel: the plain form PaintCoverageRuns must match exactly.
 void PaintCoverage(int x, int y, int width, int height, const uint8_t* mask, int maskStride, uint32_t rgb);
 
-// A run of covered pixels in one row of a coverage mask: solid when every
-// pixel of it is fully covered, partial when none is (and none is empty).
+// A stretch of pixels in one row of a coverage mask: solid ones are fully
+// covered and filled; the others are mixed pixel by pixel by their coverage.
 struct CoverageRun {
     uint16_t row, start, length;
     bool solid;
 };
 
-// The runs of a width x height mask (rows of width bytes): rows top to
-// bottom, runs left to right, every covered pixel in exactly one.
+// The runs of a width x height mask (rows of width bytes), rows top to
+// bottom, runs left to right: every covered pixel in exactly one, solid runs
+// fully covered, the others only partly covered.
 std::vector<CoverageRun> FindCoverageRuns(const uint8_t* mask, int width, int height);
 
-// The same as PaintCoverage of the width x height mask, given its runs from
-// FindCoverageRuns (glyphs keep theirs, so painting skips the empty pixels
-// between strokes and fills long solid runs without blending; runs close
-// together in a row are mixed as one stretch, its clear pixels included).
+// A mask's runs as glyphs keep them for painting: partial and short solid
+// runs close together in a row joined into one stretch to mix (its clear
+// pixels mix to themselves), so painting starts fewer runs and works four
+// pixels at a time; long solid runs stay on their own to be filled.
+std::vector<CoverageRun> JoinCoverageRuns(const std::vector<CoverageRun>& runs);
+
+// The same as PaintCoverage of the width x height mask, for the pixels of
+// the given runs of it (from FindCoverageRuns, joined or not), so painting
+// skips the clear pixels between strokes and fills solid runs without mixing.
 void PaintCoverageRuns(int x, int y, int width, int height, const CoverageRun* runs, size_t count,
                        const uint8_t* mask, int maskStride, uint32_t rgb);
 

@@ -156,7 +156,7 @@ private:
             uint8_t* dst = g.coverage.data() + static_cast<size_t>(row) * g.width;
             for (int col = 0; col < g.width; ++col) dst[col] = static_cast<uint8_t>(src[col] * 255 / levels);
         }
-        g.runs = FindCoverageRuns(g.coverage.data(), g.width, g.height);
+        g.runs = JoinCoverageRuns(FindCoverageRuns(g.coverage.data(), g.width, g.height));
         return g;
     }
 

@@ -63,27 +63,32 @@ TEST(CoverageRuns, PaintExactlyWhatTheWholeMaskPaints) {
 }
 
 // Rows of clear gaps, partly covered ramps and solid stretches of many
-// lengths: long solid runs filled on their own (also under an opacity),
-// stretches mixed four pixels at a time with tails of one to three, and gaps
-// short enough to be mixed over or long enough to part two stretches.
+// lengths, painted by their runs joined as glyph caches keep them: long solid
+// runs filled on their own (also under an opacity), stretches mixed four
+// pixels at a time with tails of one to three, and gaps short enough to be
+// mixed over or long enough to part two stretches.
 TEST(CoverageRuns, StretchesOfEveryLengthPaintLikeTheWholeMask) {
     assets::CoverageMask mask;
     mask.width = 61;
     for (int gap : {1, 3, 8, 9, 13}) {
         for (int ramp : {1, 2, 3, 5, 7}) {
             for (int solid : {1, 4, 7, 8, 9, 17}) {
-                std::vector<uint8_t> row;
-                while (static_cast<int>(row.size()) < mask.width) {
-                    row.insert(row.end(), gap, 0);
-                    for (int i = 0; i < ramp; ++i) row.push_back(static_cast<uint8_t>(20 + 230 * i / ramp));
-                    row.insert(row.end(), solid, 255);
+                for (bool solidFirst : {false, true}) {
+                    std::vector<uint8_t> row;
+                    while (static_cast<int>(row.size()) < mask.width) {
+                        if (solidFirst) row.insert(row.end(), solid, 255);
+                        row.insert(row.end(), gap, 0);
+                        for (int i = 0; i < ramp; ++i) row.push_back(static_cast<uint8_t>(20 + 230 * i / ramp));
+                        if (!solidFirst) row.insert(row.end(), solid, 255);
+                    }
+                    mask.pixels.insert(mask.pixels.end(), row.begin(), row.begin() + mask.width);
+                    ++mask.height;
                 }
-                mask.pixels.insert(mask.pixels.end(), row.begin(), row.begin() + mask.width);
-                ++mask.height;
             }
         }
     }
     assets::FindCoverageRuns(&mask);
+    mask.runs = kit::JoinCoverageRuns(mask.runs);
     for (int opacity : {255, 254, 180, 1}) {
         for (const auto& [x, y] : {std::pair{301, 17}, std::pair{-7, -45}, std::pair{1883, 1000}}) {
             SCOPED_TRACE(testing::Message() << "opacity " << opacity << " at " << x << "," << y);
