@@ -115,6 +115,18 @@ constexpr int kRunJoinLength = 8;
 
 inline bool JoinsMixing(const CoverageRun& run) { return !run.solid || run.length < kRunJoinLength; }
 
+// How far ahead painting asks for the screen pixels of coming runs (found
+// by measuring the game's title texts and the default font).
+constexpr long kPrefetchRuns = 12;
+
+inline void Prefetch(const uint32_t* pixels) {
+#if defined(__SSE2__)
+    _mm_prefetch(reinterpret_cast<const char*>(pixels), _MM_HINT_T0);
+#else
+    (void)pixels;
+#endif
+}
+
 }  // namespace
 
 uint32_t* BackScreenPixels() {
@@ -152,6 +164,13 @@ void PaintCoverageRuns(int x, int y, int width, int height, const CoverageRun* r
     const CoverageRun* const last = runs + count;
     const CoverageMixer mixer(rgb, static_cast<uint32_t>(opacity));
     for (const CoverageRun* run = runs; run != last; ++run) {
+        // Glyph rows lie a screen row apart, too far for the processor to
+        // see them coming: ask for the pixels of a run some runs ahead, so
+        // their wait overlaps with painting instead of stalling it.
+        if (inside && last - run > kPrefetchRuns) {
+            const CoverageRun& soon = run[kPrefetchRuns];
+            Prefetch(screen + static_cast<size_t>(y + soon.row) * kScreenWidth + x + soon.start);
+        }
         int x0 = x + run->start, x1 = x0 + run->length;
         const int py = y + run->row;
         if (!inside) {
