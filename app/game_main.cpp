@@ -3,6 +3,8 @@
 
 #include "app/frame_loop.h"
 #include "app/first_scene.h"
+#include "app/later_pictures.h"
+#include "kit/picture_preloader.h"
 #include "kit/platform.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +14,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--windowed") == 0) windowed = true;
     kit::SetStartWindowed(windowed);
     if (!StartGame(&nextFrameTime)) return -1;
+    kit::PreloadPictures(PicturesLoadedAfterTheTitle());
     RunGame(nextFrameTime, MakeFirstScene);
     return 0;
 }

@@ -13,22 +13,25 @@
 
 #include "app/first_scene.h"
 #include "app/frame_loop.h"
+#include "app/later_pictures.h"
 #include "app/replay_input.h"
 #include "app/scene_factory.h"
 #include "kit/backscreen.h"
+#include "kit/picture_preloader.h"
 #include "kit/platform.h"
 #include "kit/png_codec.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pitapita-replay [--frames N] [--input FILE] [--capture N:FILE.png]... [--scene NAME] [--bench]\n"
+    "usage: pitapita-replay [--frames N] [--input FILE] [--capture N:FILE.png]... [--scene NAME] [--bench] [--preload]\n"
     "  --frames N            run N frames (fewer if the game ends); default: the frames of --input\n"
     "  --input FILE          one line per frame: BUTTONS(hex) STICKX STICKY POINTERX POINTERY\n"
     "                        (\"- -\" leaves the pointer alone, \"N*\" repeats a line, \"#\" comments)\n"
     "  --capture N:FILE.png  write the screen of frame N (counted from 0) as a 1920x1080 PNG\n"
     "  --scene NAME          start with title, help, play:STAGE, result:SCORE, name:SCORE, ranking or end\n"
-    "  --bench               print Update+Draw+Present times per frame at the end\n";
+    "  --bench               print Update+Draw+Present times per frame at the end\n"
+    "  --preload             decode the later scenes' pictures on a helper thread from the start, as the game does\n";
 
 struct Options {
     long frames = -1;
@@ -36,6 +39,7 @@ struct Options {
     std::multimap<long, std::string> captures;
     std::string scene;
     bool bench = false;
+    bool preload = false;
 };
 
 bool ParseLong(const char* text, long* out) {
@@ -53,6 +57,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
         bool hasValue = i + 1 < argc;
         if (arg == "--bench") {
             options->bench = true;
+        } else if (arg == "--preload") {
+            options->preload = true;
         } else if (arg == "--help" || arg == "-h") {
             *error = "";
             return false;
@@ -143,6 +149,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pitapita-replay: the kit did not start\n");
         return 1;
     }
+    if (options.preload) kit::PreloadPictures(PicturesLoadedAfterTheTitle());
 
     bool failed = false;
     std::vector<double> frameMs;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <list>
+#include <mutex>
 #include <string_view>
 
 namespace kit {
@@ -17,7 +18,9 @@ struct Entry {
     size_t cost = 0;
 };
 
+// Shared with the preloading thread.
 struct Store {
+    std::mutex lock;
     std::list<Entry> entries;  // most recently used first
     size_t bytes = 0;
     size_t budget = size_t{256} << 20;
@@ -46,18 +49,25 @@ void Trim(Store& store) {
     }
 }
 
+std::list<Entry>::iterator FindEntry(Store& store, const std::vector<uint8_t>& fileBytes, size_t hash,
+                                     const std::vector<int>& layout) {
+    for (auto it = store.entries.begin(); it != store.entries.end(); ++it) {
+        if (it->hash != hash || it->layout != layout || it->fileBytes.size() != fileBytes.size()) continue;
+        if (fileBytes.empty() || std::memcmp(it->fileBytes.data(), fileBytes.data(), fileBytes.size()) == 0) return it;
+    }
+    return store.entries.end();
+}
+
 }  // namespace
 
 std::vector<SharedImage> FindDecodedPictures(const std::vector<uint8_t>& fileBytes, const std::vector<int>& layout) {
     Store& store = TheStore();
     const size_t hash = HashOf(fileBytes);
-    for (auto it = store.entries.begin(); it != store.entries.end(); ++it) {
-        if (it->hash != hash || it->layout != layout || it->fileBytes.size() != fileBytes.size()) continue;
-        if (!fileBytes.empty() && std::memcmp(it->fileBytes.data(), fileBytes.data(), fileBytes.size()) != 0) continue;
-        store.entries.splice(store.entries.begin(), store.entries, it);
-        return store.entries.front().images;
-    }
-    return {};
+    std::lock_guard<std::mutex> hold(store.lock);
+    auto it = FindEntry(store, fileBytes, hash, layout);
+    if (it == store.entries.end()) return {};
+    store.entries.splice(store.entries.begin(), store.entries, it);
+    return store.entries.front().images;
 }
 
 void KeepDecodedPictures(std::vector<uint8_t> fileBytes, std::vector<int> layout, std::vector<SharedImage> images) {
@@ -68,7 +78,10 @@ void KeepDecodedPictures(std::vector<uint8_t> fileBytes, std::vector<int> layout
     entry.layout = std::move(layout);
     entry.images = std::move(images);
     entry.cost = CostOf(entry.images) + entry.fileBytes.size();
-    if (entry.cost > store.budget) return;
+    std::lock_guard<std::mutex> hold(store.lock);
+    // The preloading thread and a scene may both have decoded it.
+    if (entry.cost > store.budget || FindEntry(store, entry.fileBytes, entry.hash, entry.layout) != store.entries.end())
+        return;
     store.bytes += entry.cost;
     store.entries.push_front(std::move(entry));
     Trim(store);
@@ -76,10 +89,15 @@ void KeepDecodedPictures(std::vector<uint8_t> fileBytes, std::vector<int> layout
 
 void SetDecodedPictureBudget(size_t bytes) {
     Store& store = TheStore();
+    std::lock_guard<std::mutex> hold(store.lock);
     store.budget = bytes;
     Trim(store);
 }
 
-size_t DecodedPictureBytes() { return TheStore().bytes; }
+size_t DecodedPictureBytes() {
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> hold(store.lock);
+    return store.bytes;
+}
 
 }  // namespace kit

@@ -200,6 +200,16 @@ bool DecodePicture(const char* path, const std::vector<uint8_t>& bytes, RgbaPict
     return true;
 }
 
+}  // namespace
+
+std::unique_ptr<Image> DecodeImageFile(const std::vector<uint8_t>& bytes, std::string* why) {
+    RgbaPicture picture;
+    if (!DecodePng(bytes.data(), bytes.size(), &picture, why)) return nullptr;
+    return MakeImageFromRgba(picture.rgba.data(), picture.width, picture.height, picture.width * 4);
+}
+
+namespace {
+
 // Handles for every image, or none (all released again) when the table fills.
 bool AddAll(const std::vector<SharedImage>& images, int* handles) {
     for (size_t i = 0; i < images.size(); ++i) {
@@ -220,9 +230,13 @@ int LoadImageFile(const char* path, int) {
     if (!kit::ReadFile(path, &bytes)) return -1;
     std::vector<kit::SharedImage> images = kit::FindDecodedPictures(bytes, {});
     if (images.empty()) {
-        kit::RgbaPicture picture;
-        if (!kit::DecodePicture(path, bytes, &picture)) return -1;
-        images.push_back(kit::MakeImageFromRgba(picture.rgba.data(), picture.width, picture.height, picture.width * 4));
+        std::string why;
+        std::unique_ptr<kit::Image> image = kit::DecodeImageFile(bytes, &why);
+        if (!image) {
+            kit::Log("cannot decode image %s: %s", path, why.c_str());
+            return -1;
+        }
+        images.push_back(std::move(image));
         kit::KeepDecodedPictures(std::move(bytes), {}, images);
     }
     int handle = -1;

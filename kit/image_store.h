@@ -66,6 +66,10 @@ private:
 // Builds an image from straight-alpha RGBA bytes (4 per pixel, rows packed).
 std::unique_ptr<Image> MakeImageFromRgba(const uint8_t* rgba, int width, int height, int rowStride);
 
+// Decodes a whole picture file held in memory (safe on any thread); null, and
+// why in *why, when it is not a picture we can read.
+std::unique_ptr<Image> DecodeImageFile(const std::vector<uint8_t>& bytes, std::string* why);
+
 // The image behind a handle, or null when the handle is not a live image.
 const Image* FindImage(int handle);
 

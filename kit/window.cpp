@@ -14,6 +14,7 @@
 #include "kit/input.h"
 #include "kit/kit.h"
 #include "kit/log.h"
+#include "kit/picture_preloader.h"
 #include "kit/platform.h"
 
 namespace kit {
@@ -213,6 +214,7 @@ int KitInit() {
 
 int KitShutdown() {
     if (!kit::state.started) return 0;
+    kit::StopPreloadingPictures();
     kit::CloseUnusedArchives();
     kit::StopSoundOutput();
     kit::CloseInput();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/image_store.h"
+#include "kit/picture_preloader.h"
 #include "kit/kit.h"
 #include "tests/support/png_maker.h"
 
@@ -99,6 +100,25 @@ TEST_F(DecodedPictures, ADamagedFileIsNeitherDecodedNorKept) {
     EXPECT_EQ(LoadImageFile(path.c_str(), 0), -1);
     EXPECT_EQ(LoadImageFile(path.c_str(), 0), -1);
     EXPECT_EQ(kit::DecodedPictureBytes(), 0u);
+}
+
+TEST_F(DecodedPictures, PreloadedPicturesAreReadyForTheirFirstLoad) {
+    const std::string a = Write("early-a.png", 0xFF405060, 32, 16), b = Write("early-b.png", 0xFF708090, 16, 32);
+    std::vector<uint8_t> damaged = testpng::Rgba(8, 8, std::vector<uint32_t>(64, 0xFF00FF00));
+    damaged.resize(damaged.size() / 2);
+    const std::string half = testpng::WriteTemp("early-half.png", damaged);
+    kit::PreloadPictures({a, "no/such/picture.png", half, b});
+    kit::WaitForPreloadedPictures();
+    const size_t preloaded = kit::DecodedPictureBytes();
+    EXPECT_GE(preloaded, size_t{(34 * 18 + 18 * 34) * 8});
+    const int first = LoadImageFile(a.c_str(), 0), second = LoadImageFile(b.c_str(), 0);
+    ASSERT_NE(first, -1);
+    ASSERT_NE(second, -1);
+    EXPECT_EQ(FirstPixel(first), 0x405060u);
+    EXPECT_EQ(FirstPixel(second), 0x708090u);
+    // Both came from the helper: loading them decoded nothing more.
+    EXPECT_EQ(kit::DecodedPictureBytes(), preloaded);
+    EXPECT_EQ(LoadImageFile(half.c_str(), 0), -1);
 }
 
 }  // namespace
