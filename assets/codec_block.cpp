@@ -1,10 +1,11 @@
 #include "assets/codec_block.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "assets/byte_order.h"
@@ -75,26 +76,177 @@ __attribute__((always_inline)) inline void CopyMatch(uint8_t* out, uint32_t dist
     std::memcpy(out, out - block, left);
 }
 
-#if defined(__SSE2__)
-// Bit i set when p[i] is the escape byte, for the 64 bytes at p.
-inline uint64_t EscapeMask(const uint8_t* p, __m128i escapes) {
-    const __m128i* v = reinterpret_cast<const __m128i*>(p);
-    const uint64_t a = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v), escapes)));
-    const uint64_t b = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 1), escapes)));
-    const uint64_t c = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), escapes)));
-    const uint64_t d = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 3), escapes)));
-    return a | b << 16 | c << 32 | d << 48;
+#if defined(__x86_64__)
+// Copies the 64 bytes at from to to and returns their escape mask: bit i set
+// when from[i] is the escape byte.
+inline uint64_t CopyWindowSse2(uint8_t* to, const uint8_t* from, uint8_t escape) {
+    const __m128i escapes = _mm_set1_epi8(static_cast<char>(escape));
+    uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from) + i);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to) + i, v);
+        mask |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, escapes)))) << (16 * i);
+    }
+    return mask;
 }
-#endif
+
+__attribute__((target("avx2"))) inline uint64_t CopyWindowAvx2(uint8_t* to, const uint8_t* from, uint8_t escape) {
+    const __m256i escapes = _mm256_set1_epi8(static_cast<char>(escape));
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from) + 1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to) + 1, b);
+    const uint64_t low = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, escapes)));
+    const uint64_t high = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, escapes)));
+    return low | high << 32;
+}
+
+template <bool kAvx2>
+__attribute__((always_inline)) inline uint64_t CopyWindow(uint8_t* to, const uint8_t* from, uint8_t escape) {
+    if constexpr (kAvx2) return CopyWindowAvx2(to, from, escape);
+    return CopyWindowSse2(to, from, escape);
+}
 
 // The fast path looks at the source 64 bytes at a time. A token found in
 // that window ends at most 6 bytes past it, and a literal run's block copy
-// reads at most 31 bytes past the run; a run copy writes at most 64 bytes.
+// reads at most 63 bytes past the run; a run copy writes at most 64 bytes.
 constexpr size_t kWindow = 64;
-constexpr size_t kSourceRoom = kWindow + 32;
+constexpr size_t kSourceRoom = kWindow + 64;
 constexpr size_t kOutputRoom = kWindow;
 
+struct Cursor {
+    const uint8_t* in;
+    uint8_t* out;
+};
+
+// Decodes while far from both ends. The escapes of a 64-byte window are found
+// at once and its tokens taken one after another from that mask; literal runs
+// and matches are copied in whole blocks, and the bytes written past a run or
+// a match are overwritten by what follows. Returns kOk when it gets near an
+// end, with the cursor at a token's start.
+template <bool kAvx2>
+__attribute__((always_inline)) inline BlockStatus DecodeFar(Cursor* cursor, const uint8_t* inEnd,
+                                                            uint8_t* destination, uint8_t* outEnd,
+                                                            uint8_t escape) {
+    const uint8_t* in = cursor->in;
+    uint8_t* out = cursor->out;
+    BlockStatus status = BlockStatus::kOk;
+    while (size_t(inEnd - in) >= kSourceRoom && size_t(outEnd - out) >= kOutputRoom) {
+        // Whole windows without an escape: as many as both ends allow,
+        // counted up front; the first step aligns the stores to 32 bytes.
+        size_t windows = std::min(size_t(inEnd - in) - kSourceRoom, size_t(outEnd - out) - kOutputRoom) / kWindow;
+        uint64_t mask = CopyWindow<kAvx2>(out, in, escape);
+        if (mask == 0) {
+            const size_t step = kWindow - (uintptr_t(out) & 31);
+            in += step;
+            out += step;
+            while (windows-- != 0) {
+                mask = CopyWindow<kAvx2>(out, in, escape);
+                if (mask != 0) break;
+                in += kWindow;
+                out += kWindow;
+            }
+        }
+        if (mask == 0) continue;
+        const uint8_t* const window = in;
+        for (;;) {
+            const unsigned bit = unsigned(__builtin_ctzll(mask));
+            const uint8_t* const at = window + bit;
+            if (__builtin_expect(at < in, 0)) {
+                // The escape byte stood inside the last token's length or distance.
+                const size_t consumed = size_t(in - window);
+                if (consumed >= kWindow) break;
+                mask &= ~uint64_t(0) << consumed;
+                if (mask == 0) break;
+                continue;
+            }
+            const size_t run = size_t(at - in);
+            CopyWindow<kAvx2>(out, in, escape);
+            out += run;
+            const uint8_t code = at[1];
+            if (__builtin_expect(code == escape, 0)) {
+                *out++ = escape;
+                in = at + 2;
+                mask &= ~(uint64_t(3) << bit);
+            } else {
+                // Branch-free token: the length byte and the distance width vary from match to match.
+                const uint32_t c = code - (code > escape ? 1u : 0u);
+                const uint32_t hasLengthByte = (c >> 2) & 1;
+                const uint32_t length =
+                    (c >> 3) + kCodecMinMatch + ((uint32_t(at[2]) << 5) & (0u - hasLengthByte));
+                const uint8_t* const distanceAt = at + 2 + hasLengthByte;
+                if (__builtin_expect((c & 3) == 3, 0)) {
+                    status = BlockStatus::kBadToken;
+                    break;
+                }
+                static constexpr uint32_t kWidthMask[3] = {0xFF, 0xFFFF, 0xFFFFFF};
+                const uint32_t distance = (ReadLe32(distanceAt) & kWidthMask[c & 3]) + 1;
+                in = distanceAt + (c & 3) + 1;
+                if (__builtin_expect(distance > size_t(out - destination) || length > size_t(outEnd - out), 0)) {
+                    status = BlockStatus::kBadMatch;
+                    break;
+                }
+                const uint8_t* from = out - distance;
+                if (__builtin_expect(distance >= 16 && size_t(outEnd - out) - length >= 32, 1)) {
+                    Copy16(out, from);
+                    Copy16(out + 16, from + 16);
+                    if (__builtin_expect(length > 32, 0)) {
+                        uint8_t* to = out + 32;
+                        from += 32;
+                        do {
+                            Copy16(to, from);
+                            to += 16;
+                            from += 16;
+                        } while (to < out + length);
+                    }
+                } else {
+                    CopyMatch(out, distance, length, outEnd);
+                }
+                out += length;
+                // The next escape is taken to lie past this token, so that
+                // finding it waits for nothing; the check above catches
+                // the rare length or distance byte equal to the escape.
+                mask &= mask - 1;
+            }
+            if (mask == 0 || size_t(outEnd - out) < kOutputRoom) break;
+        }
+        if (status != BlockStatus::kOk) break;
+    }
+    cursor->in = in;
+    cursor->out = out;
+    return status;
+}
+
+BlockStatus DecodeFarSse2(Cursor* cursor, const uint8_t* inEnd, uint8_t* destination, uint8_t* outEnd,
+                          uint8_t escape) {
+    return DecodeFar<false>(cursor, inEnd, destination, outEnd, escape);
+}
+
+// Flattened so that the AVX2 mask and the 32-byte copies are inlined here,
+// the one place compiled for AVX2.
+__attribute__((target("avx2"), flatten)) BlockStatus DecodeFarAvx2(Cursor* cursor, const uint8_t* inEnd,
+                                                                   uint8_t* destination, uint8_t* outEnd,
+                                                                   uint8_t escape) {
+    return DecodeFar<true>(cursor, inEnd, destination, outEnd, escape);
+}
+
+std::atomic<bool> avx2Allowed{true};
+
+bool UseAvx2() {
+    static const bool have = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return have && avx2Allowed.load(std::memory_order_relaxed);
+}
+#endif
+
 }  // namespace
+
+void AllowCodecBlockAvx2(bool allowed) {
+#if defined(__x86_64__)
+    avx2Allowed.store(allowed, std::memory_order_relaxed);
+#else
+    (void)allowed;
+#endif
+}
 
 BlockResult DecodeCodecBlock(const uint8_t* source, size_t sourceLength, uint8_t* destination,
                              size_t capacity) {
@@ -113,88 +265,13 @@ BlockResult DecodeCodecBlock(const uint8_t* source, size_t sourceLength, uint8_t
     uint8_t* const outEnd = destination + unpacked;
 
     for (;;) {
-#if defined(__SSE2__)
-        // Far from both ends. The escapes of a 64-byte window are found at
-        // once and its tokens taken one after another from that mask; literal
-        // runs and matches are copied in whole blocks, and the bytes written
-        // past a run or a match are overwritten by what follows.
-        const __m128i escapes = _mm_set1_epi8(static_cast<char>(escape));
-        while (size_t(inEnd - in) >= kSourceRoom && size_t(outEnd - out) >= kOutputRoom) {
-            uint64_t mask = EscapeMask(in, escapes);
-            while (mask == 0) {
-                Copy16(out, in);
-                Copy16(out + 16, in + 16);
-                Copy16(out + 32, in + 32);
-                Copy16(out + 48, in + 48);
-                in += kWindow;
-                out += kWindow;
-                if (size_t(inEnd - in) < kSourceRoom || size_t(outEnd - out) < kOutputRoom) break;
-                mask = EscapeMask(in, escapes);
-            }
-            if (mask == 0) continue;
-            const uint8_t* const window = in;
-            for (;;) {
-                const unsigned bit = unsigned(__builtin_ctzll(mask));
-                const uint8_t* const at = window + bit;
-                if (__builtin_expect(at < in, 0)) {
-                    // The escape byte stood inside the last token's length or distance.
-                    const size_t consumed = size_t(in - window);
-                    if (consumed >= kWindow) break;
-                    mask &= ~uint64_t(0) << consumed;
-                    if (mask == 0) break;
-                    continue;
-                }
-                const size_t run = size_t(at - in);
-                Copy16(out, in);
-                Copy16(out + 16, in + 16);
-                if (run > 32) {
-                    Copy16(out + 32, in + 32);
-                    Copy16(out + 48, in + 48);
-                }
-                out += run;
-                const uint8_t code = at[1];
-                if (__builtin_expect(code == escape, 0)) {
-                    *out++ = escape;
-                    in = at + 2;
-                    mask &= ~(uint64_t(3) << bit);
-                } else {
-                    // Branch-free token: the length byte and the distance width vary from match to match.
-                    const uint32_t c = code - (code > escape ? 1u : 0u);
-                    const uint32_t hasLengthByte = (c >> 2) & 1;
-                    const uint32_t length =
-                        (c >> 3) + kCodecMinMatch + ((uint32_t(at[2]) << 5) & (0u - hasLengthByte));
-                    const uint8_t* const distanceAt = at + 2 + hasLengthByte;
-                    if (__builtin_expect((c & 3) == 3, 0)) return {BlockStatus::kBadToken};
-                    static constexpr uint32_t kWidthMask[3] = {0xFF, 0xFFFF, 0xFFFFFF};
-                    const uint32_t distance = (ReadLe32(distanceAt) & kWidthMask[c & 3]) + 1;
-                    in = distanceAt + (c & 3) + 1;
-                    if (__builtin_expect(distance > size_t(out - destination) || length > size_t(outEnd - out), 0))
-                        return {BlockStatus::kBadMatch};
-                    const uint8_t* from = out - distance;
-                    if (__builtin_expect(distance >= 16 && size_t(outEnd - out) - length >= 32, 1)) {
-                        Copy16(out, from);
-                        Copy16(out + 16, from + 16);
-                        if (__builtin_expect(length > 32, 0)) {
-                            uint8_t* to = out + 32;
-                            from += 32;
-                            do {
-                                Copy16(to, from);
-                                to += 16;
-                                from += 16;
-                            } while (to < out + length);
-                        }
-                    } else {
-                        CopyMatch(out, distance, length, outEnd);
-                    }
-                    out += length;
-                    // The next escape is taken to lie past this token, so that
-                    // finding it waits for nothing; the check above catches
-                    // the rare length or distance byte equal to the escape.
-                    mask &= mask - 1;
-                }
-                if (mask == 0 || size_t(outEnd - out) < kOutputRoom) break;
-            }
-        }
+#if defined(__x86_64__)
+        Cursor cursor{in, out};
+        const BlockStatus status = UseAvx2() ? DecodeFarAvx2(&cursor, inEnd, destination, outEnd, escape)
+                                             : DecodeFarSse2(&cursor, inEnd, destination, outEnd, escape);
+        if (status != BlockStatus::kOk) return {status};
+        in = cursor.in;
+        out = cursor.out;
 #endif
         // Near an end: one literal run and one token at a time, every byte checked.
         const void* found = std::memchr(in, escape, size_t(inEnd - in));

@@ -20,4 +20,8 @@ constexpr uint32_t kCodecMaxMatch = 8195;
 BlockResult DecodeCodecBlock(const uint8_t* source, size_t sourceLength, uint8_t* destination,
                              size_t capacity);
 
+// DecodeCodecBlock uses AVX2 where the CPU has it; tests and the fuzz target
+// turn that off to check the SSE2 path too, whatever the machine.
+void AllowCodecBlockAvx2(bool allowed);
+
 }  // namespace assets

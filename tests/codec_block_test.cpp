@@ -79,6 +79,37 @@ TEST(CodecBlock, HandMadeBlocksDecodeAsWritten) {
     for (const Case& c : cases) EXPECT_EQ(Decode(c.block), c.expected) << c.what;
 }
 
+// The decoder looks for escapes 64 source bytes at a time and copies runs in
+// 32- and 64-byte blocks: an escaped escape byte and a match at every place
+// around those blocks, an output that runs out long before the source, and a
+// run longer than the output, on both the AVX2 and the SSE2 paths.
+TEST(CodecBlock, TokensAtEveryPlaceAroundTheBlockCopies) {
+    const uint8_t e = 0x80;
+    Bytes letters(400);
+    for (size_t i = 0; i < letters.size(); ++i) letters[i] = uint8_t('a' + i % 23);
+    for (bool avx2 : {true, false}) {
+        assets::AllowCodecBlockAvx2(avx2);
+        const char* path = avx2 ? "AVX2 where the CPU has it" : "SSE2";
+        for (size_t at = 1; at < 200; ++at) {
+            const Bytes before(letters.begin(), letters.begin() + long(at));
+            const Bytes after(letters.begin() + long(at), letters.begin() + 300);
+            EXPECT_EQ(Decode(Block(301, e, Concat({before, {e, e}, after}))), Concat({before, {e}, after}))
+                << path << ", escaped escape at " << at;
+            EXPECT_EQ(Decode(Block(320, e, Concat({before, Match(e, 20, 1, 1), after}))),
+                      Concat({before, Bytes(20, before.back()), after}))
+                << path << ", match at " << at;
+        }
+        const Bytes escapes(600, e);
+        EXPECT_EQ(Decode(Block(300, e, escapes)), Bytes(300, e)) << path;
+        Bytes out(250 + 64, 0xCD);
+        const Bytes tooLong = Block(250, e, letters);
+        EXPECT_EQ(DecodeCodecBlock(tooLong.data(), tooLong.size(), out.data(), 250).status, BlockStatus::kSizeMismatch)
+            << path;
+        EXPECT_EQ(Bytes(out.begin() + 250, out.end()), Bytes(64, 0xCD)) << path << ": wrote past the output";
+    }
+    assets::AllowCodecBlockAvx2(true);
+}
+
 TEST(CodecBlock, SizeQueryNeedsOnlyTheHeaderAndAgreesWithTheDecode) {
     const Bytes block = Block(13, 0x80, Concat({ToBytes("abc"), Match(0x80, 10, 3, 1)}));
     const assets::BlockResult query = DecodeCodecBlock(block.data(), block.size(), nullptr, 0);
