@@ -18,6 +18,13 @@ bool IsVariationSelector(uint32_t c) {
     return c >= fontfile::kVariationSelectorFirst && c <= fontfile::kVariationSelectorLast;
 }
 
+// A kerning pair's adjustment may be any 32-bit value in a damaged file: the
+// pen stays within a billion pixels either way, so adding never overflows.
+int KernedPen(int pen, int adjust) {
+    constexpr int64_t kLimit = 1 << 30;
+    return static_cast<int>(std::clamp(int64_t{pen} + adjust, -kLimit, kLimit));
+}
+
 FontLineBox FixLineBox(const FontMetrics& m, int outlineWidth) {
     FontLineBox box;
     box.cellHeight = m.cellHeight + 2 * outlineWidth;
@@ -154,7 +161,7 @@ int Font::LayOut(std::string_view bytes, int x, int y, GlyphSink* sink) {
         }
         // A pair is made for the plain glyphs: a selected form keeps it off.
         if (kerning && i + 1 < chars.size() && !chars[i].hasSelector && !chars[i + 1].hasSelector)
-            pen += file_->KerningAdjust(code, chars[i + 1].code);
+            pen = KernedPen(pen, file_->KerningAdjust(code, chars[i + 1].code));
         widest = std::max(widest, pen);
     }
     return widest;

@@ -164,9 +164,10 @@ void PaintCoverageRuns(int x, int y, int width, int height, const CoverageRun* r
     const CoverageRun* const last = runs + count;
     const CoverageMixer mixer(rgb, static_cast<uint32_t>(opacity));
     for (const CoverageRun* run = runs; run != last; ++run) {
-        // Glyph rows lie a screen row apart, too far for the processor to
-        // see them coming: ask for the pixels of a run some runs ahead, so
-        // their wait overlaps with painting instead of stalling it.
+        // Each glyph row lies a whole screen row (7.5 KB) below the last, too
+        // far for the processor's own prefetching to follow: ask for the
+        // pixels of a run some runs ahead, so waiting for them overlaps with
+        // painting instead of stalling it.
         if (inside && last - run > kPrefetchRuns) {
             const CoverageRun& soon = run[kPrefetchRuns];
             Prefetch(screen + static_cast<size_t>(y + soon.row) * kScreenWidth + x + soon.start);
