@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <random>
 #include <vector>
 
@@ -27,6 +29,29 @@ std::vector<uint32_t> AreaAfter(int x, int y, int width, int height, const std::
     return area;
 }
 
+// Paints mask whole and by its runs at each opacity and place (rgb for the
+// whole mask, runsRgb for the runs) and expects the same pixels.
+void ExpectRunsPaintLikeTheWholeMask(const assets::CoverageMask& mask, std::initializer_list<int> opacities,
+                                     std::initializer_list<std::pair<int, int>> places, uint32_t rgb,
+                                     uint32_t runsRgb) {
+    for (int opacity : opacities) {
+        for (const auto& [x, y] : places) {
+            SCOPED_TRACE(testing::Message() << "opacity " << opacity << " at " << x << "," << y);
+            SetBlendMode(1, opacity);
+            const auto whole = AreaAfter(x, y, mask.width, mask.height, [&] {
+                kit::PaintCoverage(x, y, mask.width, mask.height, mask.pixels.data(), mask.width, rgb);
+            });
+            const auto runs = AreaAfter(x, y, mask.width, mask.height, [&] {
+                kit::PaintCoverageRuns(x, y, mask.width, mask.height, mask.runs.data(), mask.runs.size(),
+                                       mask.pixels.data(), mask.width, runsRgb);
+            });
+            ASSERT_FALSE(whole.empty());
+            EXPECT_TRUE(whole == runs);
+        }
+    }
+    kit::ResetDrawState();
+}
+
 TEST(CoverageRuns, PaintExactlyWhatTheWholeMaskPaints) {
     assets::CoverageMask mask;
     mask.width = 67;
@@ -44,22 +69,9 @@ TEST(CoverageRuns, PaintExactlyWhatTheWholeMaskPaints) {
             ASSERT_TRUE(run.solid ? c == 255 : c != 0 && c != 255);
         }
     }
-    for (int opacity : {255, 254, 180, 1, 0}) {
-        for (const auto& [x, y] : {std::pair{100, 200}, std::pair{-30, -10}, std::pair{1900, 1070}}) {
-            SCOPED_TRACE(testing::Message() << "opacity " << opacity << " at " << x << "," << y);
-            SetBlendMode(1, opacity);
-            const auto whole = AreaAfter(x, y, mask.width, mask.height, [&] {
-                kit::PaintCoverage(x, y, mask.width, mask.height, mask.pixels.data(), mask.width, 0x3A7FC1);
-            });
-            const auto runs = AreaAfter(x, y, mask.width, mask.height, [&] {
-                kit::PaintCoverageRuns(x, y, mask.width, mask.height, mask.runs.data(), mask.runs.size(),
-                                       mask.pixels.data(), mask.width, 0xFF3A7FC1);
-            });
-            ASSERT_FALSE(whole.empty());
-            EXPECT_TRUE(whole == runs);
-        }
-    }
-    kit::ResetDrawState();
+    // The runs' colour has a top byte, which painting ignores.
+    ExpectRunsPaintLikeTheWholeMask(mask, {255, 254, 180, 1, 0}, {{100, 200}, {-30, -10}, {1900, 1070}}, 0x3A7FC1,
+                                    0xFF3A7FC1);
 }
 
 // Rows of clear gaps, partly covered ramps and solid stretches of many
@@ -89,21 +101,8 @@ TEST(CoverageRuns, StretchesOfEveryLengthPaintLikeTheWholeMask) {
     }
     assets::FindCoverageRuns(&mask);
     mask.runs = kit::JoinCoverageRuns(mask.runs);
-    for (int opacity : {255, 254, 180, 1}) {
-        for (const auto& [x, y] : {std::pair{301, 17}, std::pair{-7, -45}, std::pair{1883, 1000}}) {
-            SCOPED_TRACE(testing::Message() << "opacity " << opacity << " at " << x << "," << y);
-            SetBlendMode(1, opacity);
-            const auto whole = AreaAfter(x, y, mask.width, mask.height, [&] {
-                kit::PaintCoverage(x, y, mask.width, mask.height, mask.pixels.data(), mask.width, 0xC0567E);
-            });
-            const auto runs = AreaAfter(x, y, mask.width, mask.height, [&] {
-                kit::PaintCoverageRuns(x, y, mask.width, mask.height, mask.runs.data(), mask.runs.size(),
-                                       mask.pixels.data(), mask.width, 0xC0567E);
-            });
-            EXPECT_TRUE(whole == runs);
-        }
-    }
-    kit::ResetDrawState();
+    ExpectRunsPaintLikeTheWholeMask(mask, {255, 254, 180, 1}, {{301, 17}, {-7, -45}, {1883, 1000}}, 0xC0567E,
+                                    0xC0567E);
 }
 
 }  // namespace
