@@ -148,14 +148,21 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
             // The screen below was likely pushed out of the near caches by
             // larger drawings; ask for the next row while this one is drawn.
             if (py + 1 < rowTo)
-                for (int64_t px = from; px < to; px += 16) _mm_prefetch(reinterpret_cast<const char*>(dst + kScreenWidth + px), _MM_HINT_T0);
+                for (int64_t px = from; px < to; px += 16)
+                    _mm_prefetch(reinterpret_cast<const char*>(dst + kScreenWidth + px), _MM_HINT_T0);
 #endif
             int64_t u = rowU + from * stepU, v = rowV + from * stepV;
             if constexpr (std::is_same_v<Mask, NoMask>) {
                 if (wide && to > from) {
-                    SampledSpan span{dst + from, static_cast<int>(to - from), origin, stride,
-                                     static_cast<int32_t>(u),      static_cast<int32_t>(v),
-                                     static_cast<int32_t>(stepU),  static_cast<int32_t>(stepV), trans};
+                    SampledSpan span{dst + from,
+                                     static_cast<int>(to - from),
+                                     origin,
+                                     stride,
+                                     static_cast<int32_t>(u),
+                                     static_cast<int32_t>(v),
+                                     static_cast<int32_t>(stepU),
+                                     static_cast<int32_t>(stepV),
+                                     trans};
                     const int done = DrawSampledSpanWide(span, paint);
                     from += done;
                     u += done * stepU;

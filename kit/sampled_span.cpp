@@ -85,7 +85,8 @@ WIDE int DrawWide(const SampledSpan& span, const Paint& paint) {
             _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(span.u + first * span.stepU)), stepU), half);
         __m256i v = _mm256_sub_epi32(
             _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(span.v + first * span.stepV)), stepV), half);
-        __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), stride), _mm256_srai_epi32(u, 16));
+        __m256i row = _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), stride);
+        __m256i index = _mm256_add_epi32(row, _mm256_srai_epi32(u, 16));
         __m256i wx = _mm256_and_si256(_mm256_srai_epi32(u, 8), low8);
         __m256i wy = _mm256_and_si256(_mm256_srai_epi32(v, 8), low8);
         wx = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
