@@ -18,7 +18,11 @@ namespace {
 std::atomic<bool> wideWanted{true};
 
 #if PITAPITA_WIDE_SAMPLING
-const bool cpuHasAvx2 = __builtin_cpu_supports("avx2");
+// Asked during static initialisation, which may come before the compiler's own CPU probe.
+const bool cpuHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 
 #define WIDE __attribute__((target("avx2")))
 
@@ -34,7 +38,6 @@ WIDE inline __m256i Lerp(__m256i a, __m256i b, __m256i f) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
 }
 
-// Pixels 0, 1, 4, 5 of eight (high: 2, 3, 6, 7) sampled and blended over the screen.
 // Left (Evens) and right (Odds) pixels of the pairs q0..q7 held as
 // a = (q0, q1, q4, q5), b = (q2, q3, q6, q7), in the order 0..7.
 WIDE inline __m256i Evens(__m256i a, __m256i b) {
@@ -53,6 +56,7 @@ WIDE inline __m256i Spread(bool high, __m256i w) {
     return high ? _mm256_unpackhi_epi32(w, w) : _mm256_unpacklo_epi32(w, w);
 }
 
+// Pixels 0, 1, 4, 5 of eight (high: 2, 3, 6, 7) sampled and blended over the screen.
 WIDE inline __m256i BlendHalf(bool high, __m256i tl, __m256i tr, __m256i bl, __m256i br, __m256i wx, __m256i wy,
                               __m256i screen, __m256i opaque, __m256i factors) {
     __m256i fx = Spread(high, wx), fy = Spread(high, wy);
