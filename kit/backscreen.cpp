@@ -119,14 +119,6 @@ inline bool JoinsMixing(const CoverageRun& run) { return !run.solid || run.lengt
 // by measuring the game's title texts and the default font).
 constexpr long kPrefetchRuns = 12;
 
-inline void Prefetch(const uint32_t* pixels) {
-#if defined(__SSE2__)
-    _mm_prefetch(reinterpret_cast<const char*>(pixels), _MM_HINT_T0);
-#else
-    (void)pixels;
-#endif
-}
-
 }  // namespace
 
 uint32_t* BackScreenPixels() {
@@ -170,7 +162,7 @@ void PaintCoverageRuns(int x, int y, int width, int height, const CoverageRun* r
         // painting instead of stalling it.
         if (inside && last - run > kPrefetchRuns) {
             const CoverageRun& soon = run[kPrefetchRuns];
-            Prefetch(screen + static_cast<size_t>(y + soon.row) * kScreenWidth + x + soon.start);
+            PrefetchPixels(screen + static_cast<size_t>(y + soon.row) * kScreenWidth + x + soon.start, 1);
         }
         int x0 = x + run->start, x1 = x0 + run->length;
         const int py = y + run->row;

@@ -31,12 +31,8 @@ int DrawImage(int x, int y, int handle, int transFlag) {
                 continue;
             }
             const uint32_t* premul = image->PremulRow(row);
-#if defined(__SSE2__)
             // Blending reads the screen: fetch the next row's while this one is drawn.
-            if (sy + 1 < to)
-                for (int64_t px = x0; px < x1; px += 16)
-                    _mm_prefetch(reinterpret_cast<const char*>(dst + kit::kScreenWidth + px), _MM_HINT_T0);
-#endif
+            if (sy + 1 < to) kit::PrefetchPixels(dst + kit::kScreenWidth + x0, x1 - x0);
             for (uint32_t r = image->rowRuns[row]; r < image->rowRuns[row + 1]; ++r) {
                 const kit::AlphaRun& run = image->runs[r];
                 int64_t a = std::max<int64_t>(int64_t{run.start} + x, x0);

@@ -145,23 +145,19 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
             ClipLinear(rowU, stepU, 0, limitU, &from, &to);
             ClipLinear(rowV, stepV, 0, limitV, &from, &to);
             uint32_t* dst = screen + py * kScreenWidth;
-#if defined(__SSE2__)
             // The screen below was likely pushed out of the near caches by
             // larger drawings; ask for the next row while this one is drawn.
             if (py + 1 < rowTo) {
-                for (int64_t px = from; px < to; px += 16)
-                    _mm_prefetch(reinterpret_cast<const char*>(dst + kScreenWidth + px), _MM_HINT_T0);
+                PrefetchPixels(dst + kScreenWidth + from, to - from);
                 // And the picture's pixels the next row samples, every eight columns.
                 int64_t nu = rowU + from * stepU + rowStepU, nv = rowV + from * stepV + rowStepV;
                 for (int64_t px = from; px < to; px += 8, nu += 8 * stepU, nv += 8 * stepV) {
                     const int64_t x = std::clamp<int64_t>(nu >> 16, 0, image.width - 1);
                     const int64_t y = std::clamp<int64_t>(nv >> 16, 0, image.height - 1);
-                    const uint32_t* at = origin + y * stride + x;
-                    _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
-                    _mm_prefetch(reinterpret_cast<const char*>(at + stride), _MM_HINT_T0);
+                    PrefetchPixels(origin + y * stride + x, 1);
+                    PrefetchPixels(origin + (y + 1) * stride + x, 1);
                 }
             }
-#endif
             int64_t u = rowU + from * stepU, v = rowV + from * stepV;
             if constexpr (std::is_same_v<Mask, NoMask>) {
                 if (wide && to > from) {

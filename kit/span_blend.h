@@ -73,6 +73,18 @@ inline __m128i MixRoundedOnce(__m128i src, __m128i dst, __m128i alpha) {
 }  // namespace lanes
 #endif
 
+// Asks for pixels [first, first + count) ahead of their use, a cache line
+// (16 pixels) at a time: rows a screen row apart are too far apart for the
+// processor's own prefetching to follow.
+inline void PrefetchPixels(const uint32_t* first, int64_t count) {
+#if defined(__SSE2__)
+    for (int64_t i = 0; i < count; i += 16) _mm_prefetch(reinterpret_cast<const char*>(first + i), _MM_HINT_T0);
+#else
+    (void)first;
+    (void)count;
+#endif
+}
+
 // n premultiplied pixels modulated by the paint over the screen; alphaOr
 // 0xFF000000 takes straight colours as opaque.
 inline void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const Paint& paint, uint32_t alphaOr) {
