@@ -26,6 +26,7 @@ struct Placement {
     bool flipX, flipY;
 };
 
+#if !defined(__SSE2__)
 // Bilinear sample at fixed-point (u, v) of pixels whose border repeats the
 // edge, so the 2x2 block at floor(u - 0.5), floor(v - 0.5) is always readable.
 inline uint32_t Sample(const uint32_t* origin, int stride, int64_t u, int64_t v) {
@@ -37,6 +38,7 @@ inline uint32_t Sample(const uint32_t* origin, int stride, int64_t u, int64_t v)
     uint32_t bottom = Lerp(p[stride], p[stride + 1], fx);
     return Lerp(top, bottom, fy);
 }
+#endif
 
 // True when the four pixels a sample blends are all clear: nothing to draw.
 inline bool ClearAround(const uint32_t* origin, int stride, int64_t u, int64_t v) {
