@@ -114,6 +114,10 @@ constexpr size_t kWindow = 64;
 constexpr size_t kSourceRoom = kWindow + 64;
 constexpr size_t kOutputRoom = kWindow;
 
+// Already compressed members are mostly long literal runs read from far
+// memory; asking for the source this far ahead keeps the copies fed.
+constexpr size_t kPrefetchAhead = 512;
+
 struct Cursor {
     const uint8_t* in;
     uint8_t* out;
@@ -135,12 +139,14 @@ __attribute__((always_inline)) inline BlockStatus DecodeFar(Cursor* cursor, cons
         // Whole windows without an escape: as many as both ends allow,
         // counted up front; the first step aligns the stores to 32 bytes.
         size_t windows = std::min(size_t(inEnd - in) - kSourceRoom, size_t(outEnd - out) - kOutputRoom) / kWindow;
+        __builtin_prefetch(in + kPrefetchAhead);
         uint64_t mask = CopyWindow<kAvx2>(out, in, escape);
         if (mask == 0) {
             const size_t step = kWindow - (uintptr_t(out) & 31);
             in += step;
             out += step;
             while (windows-- != 0) {
+                __builtin_prefetch(in + kPrefetchAhead);
                 mask = CopyWindow<kAvx2>(out, in, escape);
                 if (mask != 0) break;
                 in += kWindow;

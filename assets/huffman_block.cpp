@@ -164,6 +164,64 @@ bool WalkToLeaf(const DecodeTables& t, unsigned node, DataBits* bits, uint8_t* o
     return true;
 }
 
+// Decodes while at least 16 output bytes and 8 source bytes are left: four
+// lookups of up to three symbols each per refill of at least 56 bits. The
+// bit buffer lives in locals here: the byte stores to the output may alias
+// anything, and would otherwise force it back to memory each time. Returns
+// where the output got to, or null for a code that runs past the source.
+__attribute__((always_inline)) inline uint8_t* DecodeMostInline(const DecodeTables& tables, DataBits* bits,
+                                                                uint8_t* out, uint8_t* outEnd) {
+    const uint32_t* const multi = tables.multi;
+    const uint8_t* next = bits->next;
+    uint64_t buffer = bits->buffer;
+    unsigned count = bits->count;
+    while (outEnd - out >= 16 && bits->end - next >= 8) {
+        RefillFromWord(next, buffer, count);
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t entry = multi[buffer & kTableMask];
+            buffer >>= (entry & 63);
+            count -= entry & 63;
+            if (__builtin_expect((entry & 0xC0) == 0, 0)) {
+                bits->next = next;
+                bits->buffer = buffer;
+                bits->count = count;
+                if (!WalkToLeaf(tables, entry >> 8, bits, out)) return nullptr;
+                next = bits->next;
+                buffer = bits->buffer;
+                count = bits->count;
+                ++out;
+                break;
+            }
+            uint32_t symbols = entry >> 8;
+            if constexpr (std::endian::native == std::endian::big) symbols = __builtin_bswap32(symbols);
+            std::memcpy(out, &symbols, 4);
+            out += (entry >> 6) & 3;
+        }
+    }
+    bits->next = next;
+    bits->buffer = buffer;
+    bits->count = count;
+    return out;
+}
+
+#if defined(__x86_64__)
+// The lookups wait on one another through the shift by each entry's bit
+// count; BMI2's shift takes a cycle where the plain one takes two.
+__attribute__((target("bmi2"), flatten)) uint8_t* DecodeMostBmi2(const DecodeTables& tables, DataBits* bits,
+                                                                 uint8_t* out, uint8_t* outEnd) {
+    return DecodeMostInline(tables, bits, out, outEnd);
+}
+#endif
+
+uint8_t* DecodeMost(const DecodeTables& tables, DataBits* bits, uint8_t* out, uint8_t* outEnd) {
+#if defined(__x86_64__)
+    static const bool haveBmi2 = (__builtin_cpu_init(), __builtin_cpu_supports("bmi2"));
+    if (haveBmi2) return DecodeMostBmi2(tables, bits, out, outEnd);
+#endif
+    return DecodeMostInline(tables, bits, out, outEnd);
+}
+
 struct HuffmanHeader {
     uint64_t unpackedSize;
     uint16_t frequencies[256];
@@ -202,42 +260,8 @@ BlockResult DecodeHuffmanBlock(const uint8_t* source, size_t sourceLength, uint8
     uint8_t* const outEnd = destination + header.unpackedSize;
     const BlockResult truncated{BlockStatus::kTruncatedBody};
 
-    // Four lookups of up to three symbols each per refill of at least 56 bits.
-    // The bit buffer lives in locals here: the byte stores to the output may
-    // alias anything, and would otherwise force it back to memory each time.
-    {
-        const uint32_t* const multi = tables.multi;
-        const uint8_t* next = bits.next;
-        uint64_t buffer = bits.buffer;
-        unsigned count = bits.count;
-        while (outEnd - out >= 16 && bits.end - next >= 8) {
-            RefillFromWord(next, buffer, count);
-#pragma GCC unroll 4
-            for (int i = 0; i < 4; ++i) {
-                const uint32_t entry = multi[buffer & kTableMask];
-                buffer >>= (entry & 63);
-                count -= entry & 63;
-                if (__builtin_expect((entry & 0xC0) == 0, 0)) {
-                    bits.next = next;
-                    bits.buffer = buffer;
-                    bits.count = count;
-                    if (!WalkToLeaf(tables, entry >> 8, &bits, out)) return truncated;
-                    next = bits.next;
-                    buffer = bits.buffer;
-                    count = bits.count;
-                    ++out;
-                    break;
-                }
-                uint32_t symbols = entry >> 8;
-                if constexpr (std::endian::native == std::endian::big) symbols = __builtin_bswap32(symbols);
-                std::memcpy(out, &symbols, 4);
-                out += (entry >> 6) & 3;
-            }
-        }
-        bits.next = next;
-        bits.buffer = buffer;
-        bits.count = count;
-    }
+    out = DecodeMost(tables, &bits, out, outEnd);
+    if (!out) return truncated;
     while (out < outEnd) {
         if (bits.count < kTableBits && !bits.Refill()) return truncated;
         const uint16_t entry = tables.single[bits.buffer & kTableMask];

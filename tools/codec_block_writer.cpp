@@ -11,9 +11,10 @@ namespace {
 constexpr uint32_t kNoPosition = UINT32_MAX;
 
 // A match that saves fewer bytes than this is written as literals: the reader
-// takes longer over a token than over a few more bytes of a literal run, and
-// packed blocks grow by a few percent.
-constexpr int kMinGain = 3;
+// takes longer over a token than over a few more bytes of a literal run.
+// Raising it from 3 to 4 decoded text and binaries about a tenth faster for
+// blocks about 4% bigger (still smaller than LZ4's).
+constexpr int kMinGain = 4;
 
 // Up to 2^16 chains; fewer for small inputs, which then need no big table.
 int HashBitsFor(size_t size) {
