@@ -229,17 +229,20 @@ BlockStatus DecodeFarSse2(Cursor* cursor, const uint8_t* inEnd, uint8_t* destina
 }
 
 // Flattened so that the AVX2 mask and the 32-byte copies are inlined here,
-// the one place compiled for AVX2.
-__attribute__((target("avx2"), flatten)) BlockStatus DecodeFarAvx2(Cursor* cursor, const uint8_t* inEnd,
-                                                                   uint8_t* destination, uint8_t* outEnd,
-                                                                   uint8_t escape) {
+// the one place compiled for AVX2; CPUs with AVX2 have BMI1 and BMI2 too,
+// whose shifts and bit counts shorten the token arithmetic.
+__attribute__((target("avx2,bmi,bmi2"), flatten)) BlockStatus DecodeFarAvx2(Cursor* cursor,
+                                                                            const uint8_t* inEnd,
+                                                                            uint8_t* destination,
+                                                                            uint8_t* outEnd, uint8_t escape) {
     return DecodeFar<true>(cursor, inEnd, destination, outEnd, escape);
 }
 
 std::atomic<bool> avx2Allowed{true};
 
 bool UseAvx2() {
-    static const bool have = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    static const bool have = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") &&
+                                                        __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2"));
     return have && avx2Allowed.load(std::memory_order_relaxed);
 }
 #endif

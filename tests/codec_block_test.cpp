@@ -186,6 +186,21 @@ TEST(CodecBlock, EncoderRoundTrips) {
     EXPECT_LT(tools::EncodeCodecBlock(text.data(), text.size()).size(), text.size() / 4) << "text should pack";
 }
 
+// The encoder holds back short matches in stretches where matches are rare;
+// text after a long stretch of noise must still pack as text.
+TEST(CodecBlock, TextAfterNoiseStillPacks) {
+    std::mt19937 rng(3);
+    Bytes input(100000);
+    for (uint8_t& b : input) b = uint8_t(rng());
+    const size_t noise = input.size();
+    const Bytes text = SampleText(200000);
+    input.insert(input.end(), text.begin(), text.end());
+    const Bytes block = tools::EncodeCodecBlock(input.data(), input.size());
+    EXPECT_EQ(Decode(block), input);
+    const size_t textAlone = tools::EncodeCodecBlock(text.data(), text.size()).size();
+    EXPECT_LT(block.size(), noise + noise / 64 + textAlone + textAlone / 16);
+}
+
 TEST(CodecBlock, EscapeIsALeastFrequentByte) {
     Bytes input;
     for (int v = 0; v < 256; ++v) input.insert(input.end(), v == 0x37 ? 1 : 3, uint8_t(v));

@@ -16,6 +16,15 @@ constexpr uint32_t kNoPosition = UINT32_MAX;
 // blocks about 4% bigger (still smaller than LZ4's).
 constexpr int kMinGain = 4;
 
+// Where matches are rare (already compressed bytes), each one stops the
+// reader in the middle of a long literal run for a gain of a few bytes: there
+// a match must save at least kSparseMinGain. A stretch is sparse when matches
+// covered fewer than kSparseCover of the previous kSparseSpan input bytes;
+// the long matches that compressible bytes soon offer end it again.
+constexpr size_t kSparseSpan = 4096;
+constexpr size_t kSparseCover = 256;
+constexpr int kSparseMinGain = 16;
+
 // Up to 2^16 chains; fewer for small inputs, which then need no big table.
 int HashBitsFor(size_t size) {
     int bits = 8;
@@ -101,6 +110,26 @@ private:
 
 int Gain(const Match& m) { return m.length == 0 ? 0 : int(m.length) - MatchCost(m.length, m.distance); }
 
+// How many input bytes matches covered lately, span by span.
+class MatchCover {
+public:
+    // Drops a match too small for the stretch at pos.
+    Match Filter(const Match& m, size_t pos) {
+        if (pos >= spanStart_ + kSparseSpan) {
+            previous_ = current_;
+            current_ = 0;
+            spanStart_ = pos;
+        }
+        return previous_ < kSparseCover && Gain(m) < kSparseMinGain ? Match{} : m;
+    }
+    void Add(uint32_t length) { current_ += length; }
+
+private:
+    size_t spanStart_ = 0;
+    size_t current_ = 0;
+    size_t previous_ = kSparseSpan;
+};
+
 }  // namespace
 
 void AppendCodecMatch(std::vector<uint8_t>* out, uint8_t escape, uint32_t length, uint32_t distance, int width) {
@@ -122,18 +151,19 @@ std::vector<uint8_t> EncodeCodecBlock(const uint8_t* data, size_t size, const Co
     std::vector<uint8_t> out(assets::kCodecHeaderSize);
     out.reserve(size / 2 + 64);
     MatchFinder finder(data, size, options);
+    MatchCover cover;
     size_t pos = 0;
-    Match match = finder.Best(0);
+    Match match = cover.Filter(finder.Best(0), 0);
     while (pos < size) {
         if (match.length == 0) {
             out.push_back(data[pos]);
             if (data[pos] == escape) out.push_back(escape);
             ++pos;
-            match = finder.Best(pos);
+            match = cover.Filter(finder.Best(pos), pos);
             continue;
         }
         // One step of lazy matching: a better match one byte on wins over this one.
-        const Match next = finder.Best(pos + 1);
+        const Match next = cover.Filter(finder.Best(pos + 1), pos + 1);
         const int literalCost = data[pos] == escape ? 2 : 1;
         if (Gain(next) > Gain(match) + literalCost) {
             out.push_back(data[pos]);
@@ -143,8 +173,9 @@ std::vector<uint8_t> EncodeCodecBlock(const uint8_t* data, size_t size, const Co
             continue;
         }
         AppendCodecMatch(&out, escape, match.length, match.distance, DistanceWidth(match.distance));
+        cover.Add(match.length);
         pos += match.length;
-        match = finder.Best(pos);
+        match = cover.Filter(finder.Best(pos), pos);
     }
     assets::WriteLe32(out.data(), uint32_t(size));
     assets::WriteLe32(out.data() + 4, uint32_t(out.size()));
