@@ -1,6 +1,8 @@
 // Per-frame cost of the software renderer on a play-like frame at 1920x1080:
 // a full-screen background, 40 90x90 tiles, 10 scaled and rotated images and
-// 4 rectangles. Prints the median, 99th percentile and worst of many frames.
+// 4 rectangles. Prints the median, 99th percentile and worst of many frames,
+// with the drawings queued and carried out band by band as the game does, and
+// drawn one at a time, which also shows what each part costs.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "kit/backscreen.h"
+#include "kit/draw_queue.h"
 #include "kit/image_store.h"
 #include "kit/kit.h"
 #include "kit/row_bands.h"
@@ -60,13 +63,13 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 struct Figures {
-    std::vector<double> wall, cpu, background, rects, tiles, transformed;
+    std::vector<double> wall, cpu, background, rects, tiles, transformed, flush;
 };
 
-// One frame's drawing: CPU time of every thread of the process (the drawing
-// may share rows with a helper thread) per part and in all, and wall time in
-// all. On a machine shared with other work, wall time mostly measures the
-// waits for a free core.
+// One frame's drawing, up to the screen's pixels being ready to show: CPU
+// time of every thread of the process (the drawing may share rows with a
+// helper thread) per part and in all, and wall time in all. On a machine
+// shared with other work, wall time mostly measures the waits for a free core.
 void DrawFrame(int f, int background, const int* tiles, const int* sprites, Figures* out) {
     ClearScreen(nullptr);
     double wall = Ms(CLOCK_MONOTONIC), t0 = Ms(CLOCK_PROCESS_CPUTIME_ID);
@@ -84,8 +87,11 @@ void DrawFrame(int f, int background, const int* tiles, const int* sprites, Figu
     for (int i = 0; i < 10; ++i)
         DrawImageTransformed(700 + i * 110, 850 + (i % 3) * 40, 0.9 + 0.05 * i, 0.3 * i + f * 0.01, sprites[i], 1);
     double t4 = Ms(CLOCK_PROCESS_CPUTIME_ID);
+    kit::BackScreenPixels();  // what showing the screen asks for first: the queue carried out
+    double t5 = Ms(CLOCK_PROCESS_CPUTIME_ID);
     out->wall.push_back(Ms(CLOCK_MONOTONIC) - wall);
-    out->cpu.push_back(t4 - t0);
+    out->cpu.push_back(t5 - t0);
+    out->flush.push_back(t5 - t4);
     out->background.push_back(t1 - t0);
     out->rects.push_back(t2 - t1);
     out->tiles.push_back(t3 - t2);
@@ -96,9 +102,10 @@ void Report(const char* title, const Figures& f) {
     std::printf("  %s\n", title);
     std::printf("    CPU time:  median %.3f ms  p99 %.3f ms  worst %.3f ms\n", Percentile(f.cpu, 0.5),
                 Percentile(f.cpu, 0.99), Percentile(f.cpu, 1.0));
-    std::printf("    CPU time of the parts, median: background %.3f, rects %.3f, tiles %.3f, transformed %.3f ms\n",
+    std::printf("    CPU time of the parts, median: background %.3f, rects %.3f, tiles %.3f, transformed %.3f, "
+                "queue carried out %.3f ms\n",
                 Percentile(f.background, 0.5), Percentile(f.rects, 0.5), Percentile(f.tiles, 0.5),
-                Percentile(f.transformed, 0.5));
+                Percentile(f.transformed, 0.5), Percentile(f.flush, 0.5));
     std::printf("    wall time: median %.3f ms  p99 %.3f ms  worst %.3f ms\n", Percentile(f.wall, 0.5),
                 Percentile(f.wall, 0.99), Percentile(f.wall, 1.0));
 }
@@ -112,13 +119,17 @@ int main(int argc, char** argv) {
 
     std::printf("frame_draw: %d frames at %dx%d (background, 4 rects, 40 tiles 90x90, 10 scaled+rotated 128x128)\n",
                 frames, kit::kScreenWidth, kit::kScreenHeight);
-    // The two ways alternate frame by frame so that other load on the machine hits both alike.
-    Figures shared, alone;
-    for (int f = 0; f < 2 * frames; ++f) {
-        kit::SetRowBandHelper(f % 2 == 0);
-        DrawFrame(f / 2, background, tiles, sprites, f % 2 == 0 ? &shared : &alone);
+    // The ways alternate frame by frame so that other load on the machine hits all alike.
+    Figures figures[3];
+    for (int f = 0; f < 3 * frames; ++f) {
+        const int way = f % 3;
+        kit::SetDrawQueueing(way != 1);
+        kit::SetRowBandHelper(way == 2);
+        DrawFrame(f / 3, background, tiles, sprites, &figures[way]);
     }
-    Report("one thread (the default with fewer than four cores):", alone);
-    Report("rows shared with a helper thread (the default with four or more):", shared);
+    kit::SetDrawQueueing(true);
+    Report("queued, one thread (the game's way with fewer than four cores):", figures[0]);
+    Report("each drawing at once, one thread:", figures[1]);
+    Report("queued, bands shared with a helper thread (the game's way with four or more):", figures[2]);
     return 0;
 }

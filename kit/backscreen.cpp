@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kit/draw_queue.h"
 #include "kit/kit.h"
 #include "kit/span_blend.h"
 
@@ -122,6 +123,7 @@ constexpr long kPrefetchRuns = 12;
 }  // namespace
 
 uint32_t* BackScreenPixels() {
+    FlushDrawQueue();
     if (clearPending) {
         std::memset(Screen().data(), 0, sizeof(uint32_t) * kScreenWidth * kScreenHeight);
         clearPending = false;
@@ -129,9 +131,18 @@ uint32_t* BackScreenPixels() {
     return Screen().data();
 }
 
-uint32_t* BackScreenPixelsToOverwrite() {
+uint32_t* QueuedScreenPixels(bool overwritesAll) {
+    uint32_t* const screen = Screen().data();
+    if (overwritesAll) {
+        DiscardDrawQueue();
+    } else if (clearPending) {
+        QueueRows(0, kScreenHeight, int64_t{kScreenWidth} * kScreenHeight, [screen](int from, int to) {
+            std::memset(screen + static_cast<size_t>(from) * kScreenWidth, 0,
+                        sizeof(uint32_t) * kScreenWidth * static_cast<size_t>(to - from));
+        });
+    }
     clearPending = false;
-    return Screen().data();
+    return screen;
 }
 
 const DrawState& CurrentDrawState() { return drawState; }
@@ -257,6 +268,7 @@ int ClearScreen(const KitRect* rect) {
     if (!rect) {
         // Every frame starts with this, and most then cover the screen with a
         // picture: the clear waits until something else needs the pixels.
+        kit::DiscardDrawQueue();
         kit::clearPending = true;
         return 0;
     }

@@ -12,12 +12,15 @@ namespace kit {
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 
-// The pixels, for reading or writing. A whole-screen ClearScreen is only
-// noted, and carried out here, on first access after it.
+// The pixels, for reading or writing, once the queued drawings are carried
+// out. A whole-screen ClearScreen is only noted, and carried out here, on
+// first access after it.
 uint32_t* BackScreenPixels();
-// For a drawing that will replace every pixel without reading any: a pending
-// clear is dropped instead of carried out.
-uint32_t* BackScreenPixelsToOverwrite();
+// For a drawing about to be queued (draw_queue.h): the pixels, not yet
+// painted by what is queued. A pending clear is queued ahead of it, or, when
+// the drawing will replace every pixel without reading any, dropped along
+// with everything queued so far.
+uint32_t* QueuedScreenPixels(bool overwritesAll);
 
 struct DrawState {
     int blendMode = 0;     // 0 opaque, 1 alpha

@@ -4,7 +4,7 @@
 
 #include "kit/image_store.h"
 #include "kit/kit.h"
-#include "kit/row_bands.h"
+#include "kit/draw_queue.h"
 #include "kit/span_blend.h"
 
 int DrawImage(int x, int y, int handle, int transFlag) {
@@ -15,12 +15,13 @@ int DrawImage(int x, int y, int handle, int transFlag) {
     int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(int64_t{x} + image->width, kit::kScreenWidth);
     int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(int64_t{y} + image->height, kit::kScreenHeight);
     if (x0 >= x1 || y0 >= y1) return 0;
-    // A picture that covers the screen with opaque pixels makes clearing it first pointless.
-    bool overwritesAll = x <= 0 && y <= 0 && int64_t{x} + image->width >= kit::kScreenWidth &&
-                         int64_t{y} + image->height >= kit::kScreenHeight && paint.opacity == 255 &&
-                         (!transFlag || image->opaque);
-    uint32_t* screen = overwritesAll ? kit::BackScreenPixelsToOverwrite() : kit::BackScreenPixels();
-    auto rows = [&](int from, int to) {
+    // A picture that covers the screen, or whole rows of it, with opaque
+    // pixels makes drawing there first pointless.
+    const bool coversRows = x <= 0 && int64_t{x} + image->width >= kit::kScreenWidth && paint.opacity == 255 &&
+                            (!transFlag || image->opaque);
+    const bool overwritesAll = coversRows && y <= 0 && int64_t{y} + image->height >= kit::kScreenHeight;
+    uint32_t* screen = kit::QueuedScreenPixels(overwritesAll);
+    auto rows = [=](int from, int to) {
         for (int sy = from; sy < to; ++sy) {
             int row = static_cast<int>(sy - y);
             uint32_t* dst = screen + static_cast<size_t>(sy) * kit::kScreenWidth;
@@ -47,6 +48,6 @@ int DrawImage(int x, int y, int handle, int transFlag) {
             }
         }
     };
-    kit::ForRowBands(static_cast<int>(y0), static_cast<int>(y1), (x1 - x0) * (y1 - y0), rows);
+    kit::QueueRows(static_cast<int>(y0), static_cast<int>(y1), (x1 - x0) * (y1 - y0), rows, coversRows);
     return 0;
 }

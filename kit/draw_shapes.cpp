@@ -9,7 +9,7 @@
 #include "kit/backscreen.h"
 #include "kit/kit.h"
 #include "kit/pixel_math.h"
-#include "kit/row_bands.h"
+#include "kit/draw_queue.h"
 #include "kit/span_blend.h"
 #include "kit/span_clip.h"
 
@@ -29,26 +29,26 @@ Pen CurrentPen(unsigned int colour) {
     return Pen{ApplyBrightness(colour & 0xFFFFFF), static_cast<uint32_t>(BlendOpacity(CurrentDrawState()))};
 }
 
-void FillRow(int y, int64_t x0, int64_t x1, const Pen& pen) {
+void FillRow(uint32_t* screen, int y, int64_t x0, int64_t x1, const Pen& pen) {
     if (y < 0 || y >= kScreenHeight) return;
     x0 = std::max<int64_t>(x0, 0);
     x1 = std::min<int64_t>(x1, kScreenWidth);
     if (x0 >= x1) return;
-    uint32_t* d = BackScreenPixels() + static_cast<size_t>(y) * kScreenWidth;
+    uint32_t* d = screen + static_cast<size_t>(y) * kScreenWidth;
     FillSpan(d + x0, static_cast<int>(x1 - x0), pen.colour, pen.opacity);
 }
 
-void Plot(int64_t x, int64_t y, const Pen& pen) {
-    if (y >= 0 && y < kScreenHeight) FillRow(static_cast<int>(y), x, x + 1, pen);
+void Plot(uint32_t* screen, int64_t x, int64_t y, const Pen& pen) {
+    if (y >= 0 && y < kScreenHeight) FillRow(screen, static_cast<int>(y), x, x + 1, pen);
 }
 
 // A line from a up to but not including b.
-void LineWithoutEnd(int64_t ax, int64_t ay, int64_t bx, int64_t by, const Pen& pen) {
+void LineWithoutEnd(uint32_t* screen, int64_t ax, int64_t ay, int64_t bx, int64_t by, const Pen& pen) {
     int64_t dx = std::abs(bx - ax), dy = -std::abs(by - ay);
     int64_t sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
     int64_t err = dx + dy;
     while (ax != bx || ay != by) {
-        Plot(ax, ay, pen);
+        Plot(screen, ax, ay, pen);
         int64_t e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -65,7 +65,7 @@ struct Point {
     int64_t x, y;
 };
 
-void FillTriangle(Point a, Point b, Point c, const Pen& pen) {
+void FillTriangle(uint32_t* screen, Point a, Point b, Point c, const Pen& pen) {
     int64_t area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (area == 0) return;
     if (area < 0) std::swap(b, c);
@@ -85,7 +85,7 @@ void FillTriangle(Point a, Point b, Point c, const Pen& pen) {
             bool topOrLeft = ey < 0 || (ey == 0 && ex > 0);
             ClipLinear(start, -2 * ey, topOrLeft ? 0 : 1, INT64_MAX / 4, &from, &to);
         }
-        FillRow(static_cast<int>(py), from, to, pen);
+        FillRow(screen, static_cast<int>(py), from, to, pen);
     }
 }
 
@@ -99,19 +99,22 @@ int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
     int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
     if (left == right || top == bottom) return 0;
     int64_t rowFrom = std::max<int64_t>(top, 0), rowTo = std::min<int64_t>(bottom, kit::kScreenHeight);
-    kit::BackScreenPixels();  // any pending clear happens before the rows are shared out
-    auto rows = [&](int from, int to) {
+    int64_t columns = std::min<int64_t>(right, kit::kScreenWidth) - std::max<int64_t>(left, 0);
+    const bool coversRows = fill && pen.opacity == 255 && left <= 0 && right >= kit::kScreenWidth;
+    const bool overwritesAll = coversRows && rowFrom == 0 && rowTo == kit::kScreenHeight;
+    uint32_t* screen = kit::QueuedScreenPixels(overwritesAll);
+    auto rows = [=](int from, int to) {
         for (int64_t y = from; y < to; ++y) {
             if (fill || y == top || y == bottom - 1) {
-                kit::FillRow(static_cast<int>(y), left, right, pen);
+                kit::FillRow(screen, static_cast<int>(y), left, right, pen);
             } else {
-                kit::FillRow(static_cast<int>(y), left, left + 1, pen);
-                if (right - 1 > left) kit::FillRow(static_cast<int>(y), right - 1, right, pen);
+                kit::FillRow(screen, static_cast<int>(y), left, left + 1, pen);
+                if (right - 1 > left) kit::FillRow(screen, static_cast<int>(y), right - 1, right, pen);
             }
         }
     };
-    int64_t columns = std::min<int64_t>(right, kit::kScreenWidth) - std::max<int64_t>(left, 0);
-    kit::ForRowBands(static_cast<int>(rowFrom), static_cast<int>(rowTo), fill ? columns * (rowTo - rowFrom) : 0, rows);
+    kit::QueueRows(static_cast<int>(rowFrom), static_cast<int>(rowTo), fill ? columns * (rowTo - rowFrom) : 0, rows,
+                   coversRows);
     return 0;
 }
 
@@ -121,13 +124,14 @@ int DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, unsigned int co
     auto clampCoordinate = [](int v) { return std::clamp<int64_t>(v, -kit::kCoordinateLimit, kit::kCoordinateLimit); };
     kit::Point a{clampCoordinate(x1), clampCoordinate(y1)}, b{clampCoordinate(x2), clampCoordinate(y2)},
         c{clampCoordinate(x3), clampCoordinate(y3)};
+    uint32_t* screen = kit::BackScreenPixels();
     if (fill) {
-        kit::FillTriangle(a, b, c, pen);
+        kit::FillTriangle(screen, a, b, c, pen);
     } else {
-        kit::LineWithoutEnd(a.x, a.y, b.x, b.y, pen);
-        kit::LineWithoutEnd(b.x, b.y, c.x, c.y, pen);
-        kit::LineWithoutEnd(c.x, c.y, a.x, a.y, pen);
-        if (a.x == b.x && a.y == b.y && b.x == c.x && b.y == c.y) kit::Plot(a.x, a.y, pen);
+        kit::LineWithoutEnd(screen, a.x, a.y, b.x, b.y, pen);
+        kit::LineWithoutEnd(screen, b.x, b.y, c.x, c.y, pen);
+        kit::LineWithoutEnd(screen, c.x, c.y, a.x, a.y, pen);
+        if (a.x == b.x && a.y == b.y && b.x == c.x && b.y == c.y) kit::Plot(screen, a.x, a.y, pen);
     }
     return 0;
 }

@@ -9,7 +9,7 @@
 
 #include "kit/image_store.h"
 #include "kit/kit.h"
-#include "kit/row_bands.h"
+#include "kit/draw_queue.h"
 #include "kit/sampled_span.h"
 #include "kit/span_blend.h"
 #include "kit/span_clip.h"
@@ -32,7 +32,7 @@ struct Placement {
 inline uint32_t Sample(const uint32_t* origin, int stride, int64_t u, int64_t v) {
     int64_t uu = u - 32768, vv = v - 32768;
     int x0 = static_cast<int>(uu >> 16), y0 = static_cast<int>(vv >> 16);
-    uint32_t fx = static_cast<uint32_t>(uu >> 8) & 0xFF, fy = static_cast<uint32_t>(vv >> 8) & 0xFF;
+    uint32_t fx = static_cast<uint32_t>(uu >> 9) & 0x7F, fy = static_cast<uint32_t>(vv >> 9) & 0x7F;
     const uint32_t* p = origin + static_cast<ptrdiff_t>(y0) * stride + x0;
     uint32_t top = Lerp(p[0], p[1], fx);
     uint32_t bottom = Lerp(p[stride], p[stride + 1], fx);
@@ -52,22 +52,22 @@ inline bool ClearAround(const uint32_t* origin, int stride, int64_t u, int64_t v
 inline __m128i SampleLanes(const uint32_t* origin, int stride, int64_t u, int64_t v) {
     int64_t uu = u - 32768, vv = v - 32768;
     int x0 = static_cast<int>(uu >> 16), y0 = static_cast<int>(vv >> 16);
-    int fx = static_cast<int>((uu >> 8) & 0xFF), fy = static_cast<int>((vv >> 8) & 0xFF);
+    int fx = static_cast<int>((uu >> 9) & 0x7F), fy = static_cast<int>((vv >> 9) & 0x7F);
     const uint32_t* p = origin + static_cast<ptrdiff_t>(y0) * stride + x0;
     const __m128i zero = _mm_setzero_si128();
     __m128i top = _mm_cvtsi32_si128(static_cast<int>(p[0])), topRight = _mm_cvtsi32_si128(static_cast<int>(p[1]));
     __m128i bottom = _mm_cvtsi32_si128(static_cast<int>(p[stride]));
     __m128i bottomRight = _mm_cvtsi32_si128(static_cast<int>(p[stride + 1]));
     // (left, right) pairs per channel, one row per register.
-    const __m128i weightsX = _mm_set1_epi32((fx << 16) | (256 - fx));
+    const __m128i weightsX = _mm_set1_epi32((fx << 16) | (128 - fx));
     __m128i topPairs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(top, topRight), zero);
     __m128i bottomPairs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(bottom, bottomRight), zero);
-    __m128i acrossTop = _mm_srli_epi32(_mm_madd_epi16(topPairs, weightsX), 8);
-    __m128i acrossBottom = _mm_srli_epi32(_mm_madd_epi16(bottomPairs, weightsX), 8);
+    __m128i acrossTop = _mm_srli_epi32(_mm_madd_epi16(topPairs, weightsX), 7);
+    __m128i acrossBottom = _mm_srli_epi32(_mm_madd_epi16(bottomPairs, weightsX), 7);
     // (top, bottom) pairs per channel.
     __m128i rows = _mm_packs_epi32(acrossTop, acrossBottom);  // top b g r a, bottom b g r a
     __m128i columnPairs = _mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8));
-    __m128i down = _mm_srli_epi32(_mm_madd_epi16(columnPairs, _mm_set1_epi32(((fy << 16) | (256 - fy)))), 8);
+    __m128i down = _mm_srli_epi32(_mm_madd_epi16(columnPairs, _mm_set1_epi32(((fy << 16) | (128 - fy)))), 7);
     return _mm_packs_epi32(down, zero);
 }
 #endif
@@ -126,9 +126,9 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
     const int64_t rowStepU = std::llround(dudy * kFixedOne), rowStepV = std::llround(dvdy * kFixedOne);
     const int64_t limitU = int64_t{image.width} << 16, limitV = int64_t{image.height} << 16;
     const uint32_t* origin = trans ? image.PremulRow(0) : image.ColourRow(0);
-    const int stride = image.stride;
+    const int stride = image.stride, levelWidth = image.width, levelHeight = image.height;
     const bool plain = paint.Plain();
-    uint32_t* screen = BackScreenPixels();
+    uint32_t* screen = QueuedScreenPixels(false);
     // The wide path keeps positions and pixel indexes in 32 bits.
     const bool wide = image.width < 16384 && image.height < 16384 && std::abs(stepU) < (int64_t{1} << 31) &&
                       std::abs(stepV) < (int64_t{1} << 31);
@@ -137,7 +137,9 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
     const __m128i opaque = _mm_setr_epi16(0, 0, 0, trans ? 0 : 255, 0, 0, 0, 0);
 #endif
 
-    auto rows = [&](int rowFrom, int rowTo) {
+    // Copies only: the drawing may be carried out after this returns. The
+    // level's pixels live as long as the image, which outlives the queue.
+    auto rows = [=](int rowFrom, int rowTo) {
         for (int64_t py = rowFrom; py < rowTo; ++py) {
             double y = static_cast<double>(py) + 0.5;
             // u and v at the centre of column 0 of this row.
@@ -154,8 +156,8 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
                 // And the picture's pixels the next row samples, every eight columns.
                 int64_t nu = rowU + from * stepU + rowStepU, nv = rowV + from * stepV + rowStepV;
                 for (int64_t px = from; px < to; px += 8, nu += 8 * stepU, nv += 8 * stepV) {
-                    const int64_t x = std::clamp<int64_t>(nu >> 16, 0, image.width - 1);
-                    const int64_t y = std::clamp<int64_t>(nv >> 16, 0, image.height - 1);
+                    const int64_t x = std::clamp<int64_t>(nu >> 16, 0, levelWidth - 1);
+                    const int64_t y = std::clamp<int64_t>(nv >> 16, 0, levelHeight - 1);
                     PrefetchPixels(origin + y * stride + x, 1);
                     PrefetchPixels(origin + (y + 1) * stride + x, 1);
                 }
@@ -197,7 +199,7 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
             }
         }
     };
-    ForRowBands(static_cast<int>(by0), static_cast<int>(by1), (bx1 - bx0) * (by1 - by0), rows);
+    QueueRows(static_cast<int>(by0), static_cast<int>(by1), (bx1 - bx0) * (by1 - by0), rows);
 }
 
 // The mip level whose size is nearest above the drawn size.

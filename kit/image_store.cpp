@@ -7,6 +7,7 @@
 #endif
 
 #include "kit/decoded_pictures.h"
+#include "kit/draw_queue.h"
 #include "kit/files.h"
 #include "kit/handles.h"
 #include "kit/kit.h"
@@ -185,7 +186,10 @@ const Image* FindImage(int handle) {
 
 int AddImage(std::unique_ptr<Image> image) { return AddShared(std::move(image)); }
 
-int ReleaseImageHandle(int handle) { return Images().Release(handle) ? 0 : -1; }
+int ReleaseImageHandle(int handle) {
+    FlushDrawQueue();  // queued drawings hold on to the pixels of the images they draw
+    return Images().Release(handle) ? 0 : -1;
+}
 
 int LiveImageCount() { return Images().LiveCount(); }
 
@@ -291,6 +295,7 @@ int GetImageSize(int handle, int* width, int* height) {
 int ReleaseImage(int handle) { return kit::ReleaseImageHandle(handle); }
 
 int ReleaseAllImages() {
+    kit::FlushDrawQueue();
     kit::Images().ReleaseAll();
     return 0;
 }

@@ -35,11 +35,13 @@ inline uint32_t Mix(uint32_t dst, uint32_t src, uint32_t alpha) {
     return ScalePixel(src & 0x00FFFFFF, alpha) + ScalePixel(dst & 0x00FFFFFF, 255 - alpha);
 }
 
-// Linear interpolation of two pixels in both lane pairs, f in 0..256 (256 = b).
+// Linear interpolation of two pixels in both lane pairs, f in 0..128 (128 =
+// b), truncated. Seven-bit weights let the wide sampler weigh a pair of bytes
+// with one multiply-add; every sampling path uses the same arithmetic.
 inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
-    uint32_t g = 256 - f;
-    uint32_t rb = (((a & 0x00FF00FF) * g + (b & 0x00FF00FF) * f) >> 8) & 0x00FF00FF;
-    uint32_t ag = (((a >> 8) & 0x00FF00FF) * g + ((b >> 8) & 0x00FF00FF) * f) & 0xFF00FF00;
+    uint32_t g = 128 - f;
+    uint32_t rb = (((a & 0x00FF00FF) * g + (b & 0x00FF00FF) * f) >> 7) & 0x00FF00FF;
+    uint32_t ag = ((((a >> 8) & 0x00FF00FF) * g + ((b >> 8) & 0x00FF00FF) * f) << 1) & 0xFF00FF00;
     return rb | ag;
 }
 

@@ -1,11 +1,13 @@
 // The arithmetic is the one-at-a-time path's, lane for lane: a horizontal
-// then a vertical 8-bit lerp truncated by >> 8, then the premultiplied blend
+// then a vertical 7-bit lerp truncated by >> 7, then the premultiplied blend
 // with Div255. A pixel whose sample is clear blends to the screen pixel it
 // covers, so drawing every lane equals skipping the clear ones.
 #include "kit/sampled_span.h"
 
 #include <atomic>
 #include <cstring>
+
+#include "kit/draw_queue.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -32,94 +34,115 @@ WIDE inline __m256i Div255(__m256i x) {
     return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
-// (a * (256 - f) + b * f) >> 8 in each 16-bit lane; never above 255 * 256, so exact.
-WIDE inline __m256i Lerp(__m256i a, __m256i b, __m256i f) {
-    __m256i g = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
+// Each lerp is one multiply-add of byte pairs: the weights (128 - f, f) as
+// unsigned bytes against the two pixels' channels, interleaved and less 128
+// as signed bytes. The sum is 128 * (lerp - 128) plus the truncated-off part,
+// within 16 bits, so an arithmetic shift by 7 gives lerp - 128 exactly.
+WIDE inline __m256i LerpBiased(__m256i weights, __m256i biasedPairs) {
+    return _mm256_srai_epi16(_mm256_maddubs_epi16(weights, biasedPairs), 7);
 }
 
-// Left (Evens) and right (Odds) pixels of the pairs q0..q7 held as
-// a = (q0, q1, q4, q5), b = (q2, q3, q6, q7), in the order 0..7.
-WIDE inline __m256i Evens(__m256i a, __m256i b) {
-    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88));
-}
-WIDE inline __m256i Odds(__m256i a, __m256i b) {
-    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD));
-}
-
-WIDE inline __m256i Widen(bool high, __m256i p) {
-    return high ? _mm256_unpackhi_epi8(p, _mm256_setzero_si256()) : _mm256_unpacklo_epi8(p, _mm256_setzero_si256());
-}
-
-// A pixel's weight in all four of its lanes.
-WIDE inline __m256i Spread(bool high, __m256i w) {
+// Per pixel of a half, its weights (128 - f, f) in every byte pair of its
+// eight bytes, from f in the low byte of its 32-bit lane.
+WIDE inline __m256i PairWeights(bool high, __m256i f) {
+    __m256i w = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(128), f), _mm256_slli_epi32(f, 8));
+    w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
     return high ? _mm256_unpackhi_epi32(w, w) : _mm256_unpacklo_epi32(w, w);
 }
 
-// Pixels 0, 1, 4, 5 of eight (high: 2, 3, 6, 7) sampled and blended over the screen.
-WIDE inline __m256i BlendHalf(bool high, __m256i tl, __m256i tr, __m256i bl, __m256i br, __m256i wx, __m256i wy,
-                              __m256i screen, __m256i opaque, __m256i factors) {
-    __m256i fx = Spread(high, wx), fy = Spread(high, wy);
-    __m256i top = Lerp(Widen(high, tl), Widen(high, tr), fx);
-    __m256i bottom = Lerp(Widen(high, bl), Widen(high, br), fx);
-    __m256i s = _mm256_or_si256(Lerp(top, bottom, fy), opaque);
-    s = Div255(_mm256_mullo_epi16(s, factors));
-    __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-    __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
-    return _mm256_add_epi16(s, Div255(_mm256_mullo_epi16(Widen(high, screen), inverse)));
+// The 8-byte pixel pairs at the four offsets, as one register's quarters;
+// broadcast loads keep the shuffle unit free for the arithmetic.
+WIDE inline __m256i Pair(const uint32_t* origin, int i) {
+    int64_t q;
+    std::memcpy(&q, origin + i, sizeof q);
+    return _mm256_set1_epi64x(q);
+}
+
+WIDE inline __m256i LoadPairs(const uint32_t* origin, int a, int b, int c, int d) {
+    auto pair = [origin](int i) WIDE { return Pair(origin, i); };
+    __m256i v = _mm256_blend_epi32(pair(a), pair(b), 0x0C);
+    return _mm256_blend_epi32(v, _mm256_blend_epi32(pair(c), pair(d), 0xC0), 0xF0);
+}
+
+// Pixels 0, 1, 4, 5 of eight (high: 2, 3, 6, 7) sampled from their top and
+// bottom pairs and blended over the screen, as 16-bit lanes.
+WIDE inline __m256i BlendHalf(bool high, __m256i top, __m256i bottom, __m256i fx, __m256i fy, __m256i screen,
+                              __m256i opaque, __m256i factors, bool plain) {
+    // Left and right pixel's bytes side by side, channel by channel, less 128.
+    const __m256i interleave = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6,
+                                                3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
+    const __m256i wx = PairWeights(high, fx), wy = PairWeights(high, fy);
+    __m256i across = LerpBiased(wx, _mm256_xor_si256(_mm256_shuffle_epi8(top, interleave), bias));
+    __m256i acrossBelow = LerpBiased(wx, _mm256_xor_si256(_mm256_shuffle_epi8(bottom, interleave), bias));
+    // Top and bottom, still less 128, as the byte pairs of each 16-bit lane.
+    __m256i columns = _mm256_or_si256(_mm256_and_si256(across, _mm256_set1_epi16(0xFF)), _mm256_slli_epi16(acrossBelow, 8));
+    __m256i s = _mm256_add_epi16(LerpBiased(wy, columns), _mm256_set1_epi16(128));
+    s = _mm256_or_si256(s, opaque);
+    if (!plain) s = Div255(_mm256_mullo_epi16(s, factors));
+    const __m256i alphaLanes = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6,
+                                                7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shuffle_epi8(s, alphaLanes));
+    __m256i below = high ? _mm256_unpackhi_epi8(screen, _mm256_setzero_si256())
+                         : _mm256_unpacklo_epi8(screen, _mm256_setzero_si256());
+    return _mm256_add_epi16(s, Div255(_mm256_mullo_epi16(below, inverse)));
 }
 
 WIDE int DrawWide(const SampledSpan& span, const Paint& paint) {
-    const int blocks = span.count / 8;
-    const int* origin = reinterpret_cast<const int*>(span.origin);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i stepU = _mm256_mullo_epi32(_mm256_set1_epi32(span.stepU), lane);
-    const __m256i stepV = _mm256_mullo_epi32(_mm256_set1_epi32(span.stepV), lane);
-    const __m256i half = _mm256_set1_epi32(32768), low8 = _mm256_set1_epi32(0xFF);
+    const __m256i half = _mm256_set1_epi32(32768), low7 = _mm256_set1_epi32(0x7F);
     const __m256i stride = _mm256_set1_epi32(span.stride);
     const __m256i opaque = span.trans ? _mm256_setzero_si256() : _mm256_set1_epi64x(int64_t{255} << 48);
     const auto b = static_cast<int16_t>(paint.factorB), g = static_cast<int16_t>(paint.factorG),
                r = static_cast<int16_t>(paint.factorR), a = static_cast<int16_t>(paint.opacity);
     const __m256i factors = _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
+    const bool plain = paint.Plain();
     const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
-    for (int block = 0; block < blocks; ++block) {
+    const int below = span.stride;
+    // Eight pixels from `first` on, of which the lanes in `keep` are drawn.
+    // The others repeat the last kept lane's sample, so no load leaves the level.
+    // offsetU and offsetV: each lane's position past the first pixel's.
+    auto block = [&](int64_t first, __m256i offsetU, __m256i offsetV, __m256i keep, bool whole)
+                     __attribute__((always_inline, target("avx2"))) {
         // In 64 bits: only samples inside the span need fit in 32.
-        const int64_t first = int64_t{block} * 8;
         __m256i u = _mm256_sub_epi32(
-            _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(span.u + first * span.stepU)), stepU), half);
+            _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(span.u + first * span.stepU)), offsetU), half);
         __m256i v = _mm256_sub_epi32(
-            _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(span.v + first * span.stepV)), stepV), half);
+            _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(span.v + first * span.stepV)), offsetV), half);
         __m256i row = _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), stride);
         __m256i index = _mm256_add_epi32(row, _mm256_srai_epi32(u, 16));
-        __m256i wx = _mm256_and_si256(_mm256_srai_epi32(u, 8), low8);
-        __m256i wy = _mm256_and_si256(_mm256_srai_epi32(v, 8), low8);
-        wx = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
-        wy = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
-        // Each sample's 2x2 block as two 8-byte loads; gathers are slower on
-        // CPUs whose microcode guards them.
+        __m256i fx = _mm256_and_si256(_mm256_srai_epi32(u, 9), low7);
+        __m256i fy = _mm256_and_si256(_mm256_srai_epi32(v, 9), low7);
+        // Through memory rather than lane extracts, which queue on the shuffle unit.
         alignas(32) int at[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
-        auto pair = [origin](int i) {
-            int64_t q;
-            std::memcpy(&q, origin + i, sizeof q);
-            return q;
-        };
-        const int below = span.stride;
-        __m256i topA = _mm256_set_epi64x(pair(at[5]), pair(at[4]), pair(at[1]), pair(at[0]));
-        __m256i topB = _mm256_set_epi64x(pair(at[7]), pair(at[6]), pair(at[3]), pair(at[2]));
-        __m256i bottomA = _mm256_set_epi64x(pair(at[5] + below), pair(at[4] + below), pair(at[1] + below),
-                                            pair(at[0] + below));
-        __m256i bottomB = _mm256_set_epi64x(pair(at[7] + below), pair(at[6] + below), pair(at[3] + below),
-                                            pair(at[2] + below));
-        __m256i tl = Evens(topA, topB), tr = Odds(topA, topB);
-        __m256i bl = Evens(bottomA, bottomB), br = Odds(bottomA, bottomB);
-        uint32_t* dst = span.dst + first;
-        __m256i screen = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-        __m256i lo = BlendHalf(false, tl, tr, bl, br, wx, wy, screen, opaque, factors);
-        __m256i hi = BlendHalf(true, tl, tr, bl, br, wx, wy, screen, opaque, factors);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_and_si256(_mm256_packus_epi16(lo, hi), rgb));
+        __asm__("" : : "m"(at));
+        __m256i topA = LoadPairs(span.origin, at[0], at[1], at[4], at[5]);
+        __m256i topB = LoadPairs(span.origin, at[2], at[3], at[6], at[7]);
+        __m256i bottomA = LoadPairs(span.origin, at[0] + below, at[1] + below, at[4] + below, at[5] + below);
+        __m256i bottomB = LoadPairs(span.origin, at[2] + below, at[3] + below, at[6] + below, at[7] + below);
+        int* dst = reinterpret_cast<int*>(span.dst + first);
+        __m256i screen = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst)) : _mm256_maskload_epi32(dst, keep);
+        __m256i lo = BlendHalf(false, topA, bottomA, fx, fy, screen, opaque, factors, plain);
+        __m256i hi = BlendHalf(true, topB, bottomB, fx, fy, screen, opaque, factors, plain);
+        __m256i out = _mm256_and_si256(_mm256_packus_epi16(lo, hi), rgb);
+        if (whole) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
+        } else {
+            _mm256_maskstore_epi32(dst, keep, out);
+        }
+    };
+    const __m256i all = _mm256_set1_epi32(-1);
+    const __m256i stepU = _mm256_set1_epi32(span.stepU), stepV = _mm256_set1_epi32(span.stepV);
+    const __m256i wholeU = _mm256_mullo_epi32(stepU, lane), wholeV = _mm256_mullo_epi32(stepV, lane);
+    int64_t first = 0;
+    for (; first + 8 <= span.count; first += 8) block(first, wholeU, wholeV, all, true);
+    if (const int left = static_cast<int>(span.count - first); left > 0) {
+        const __m256i steps = _mm256_min_epi32(lane, _mm256_set1_epi32(left - 1));
+        block(first, _mm256_mullo_epi32(stepU, steps), _mm256_mullo_epi32(stepV, steps),
+              _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane), false);
     }
-    return blocks * 8;
+    return span.count;
 }
 #endif
 
@@ -134,7 +157,10 @@ int DrawSampledSpanWide(const SampledSpan& span, const Paint& paint) {
     return 0;
 }
 
-void SetWideSampling(bool enabled) { wideWanted.store(enabled, std::memory_order_relaxed); }
+void SetWideSampling(bool enabled) {
+    FlushDrawQueue();  // drawings already queued were asked for the old way
+    wideWanted.store(enabled, std::memory_order_relaxed);
+}
 
 bool CpuHasWideSampling() {
 #if PITAPITA_WIDE_SAMPLING

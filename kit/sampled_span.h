@@ -18,9 +18,9 @@ struct SampledSpan {
     bool trans;                // origin holds premultiplied pixels; otherwise colours taken as opaque
 };
 
-// Draws the largest multiple of eight of the span's pixels and returns how
-// many it drew (0 without AVX2 or when wide sampling is off). Every sample of
-// the span must lie inside the level, in 31-bit fixed point.
+// Draws the span's pixels and returns how many it drew: all of them, or 0
+// without AVX2 or when wide sampling is off. Every sample of the span must
+// lie inside the level, in 31-bit fixed point.
 int DrawSampledSpanWide(const SampledSpan& span, const Paint& paint);
 
 // Wide sampling is on wherever the CPU has it; tests turn it off to compare.

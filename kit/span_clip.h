@@ -8,6 +8,17 @@
 namespace kit {
 
 inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    // Every row clips this way, and a 64-bit division takes far longer than a
+    // double one. Below 2^40 the double quotient is off by at most one.
+    constexpr int64_t kNear = int64_t{1} << 40;
+    if (a > -kNear && a < kNear && b < kNear) {
+        // Truncation, not floor, keeps it a single instruction; the fix-ups
+        // below mend both that and the rounding.
+        int64_t q = static_cast<int64_t>(static_cast<double>(a) / static_cast<double>(b));
+        while (q * b > a) --q;
+        while ((q + 1) * b <= a) ++q;
+        return q;
+    }
     int64_t q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }

@@ -381,7 +381,8 @@ TEST_F(Drawing, WideSamplingDrawsTheSamePixelsAsOneAtATime) {
             DrawImageTransformed(d.x, d.y, d.scale, d.angle, image, d.trans, d.flipX, d.flipY);
         }
         kit::ResetDrawState();
-        frames[wide].assign(screen, screen + kit::kScreenWidth * kit::kScreenHeight);
+        const uint32_t* drawn = kit::BackScreenPixels();
+        frames[wide].assign(drawn, drawn + kit::kScreenWidth * kit::kScreenHeight);
     }
     kit::SetWideSampling(true);
     size_t differ = 0, firstDiffer = frames[0].size();
