@@ -32,8 +32,6 @@ int DrawImage(int x, int y, int handle, int transFlag) {
                 continue;
             }
             const uint32_t* premul = image->PremulRow(row);
-            // Blending reads the screen: fetch the next row's while this one is drawn.
-            if (sy + 1 < to) kit::PrefetchPixels(dst + kit::kScreenWidth + x0, x1 - x0);
             for (uint32_t r = image->rowRuns[row]; r < image->rowRuns[row + 1]; ++r) {
                 const kit::AlphaRun& run = image->runs[r];
                 int64_t a = std::max<int64_t>(int64_t{run.start} + x, x0);

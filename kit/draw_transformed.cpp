@@ -123,10 +123,9 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
     constexpr double kLargestStep = 1e6;
     if (std::max({std::abs(dudx), std::abs(dudy), std::abs(dvdx), std::abs(dvdy)}) > kLargestStep) return;
     const int64_t stepU = std::llround(dudx * kFixedOne), stepV = std::llround(dvdx * kFixedOne);
-    const int64_t rowStepU = std::llround(dudy * kFixedOne), rowStepV = std::llround(dvdy * kFixedOne);
     const int64_t limitU = int64_t{image.width} << 16, limitV = int64_t{image.height} << 16;
     const uint32_t* origin = trans ? image.PremulRow(0) : image.ColourRow(0);
-    const int stride = image.stride, levelWidth = image.width, levelHeight = image.height;
+    const int stride = image.stride;
     const bool plain = paint.Plain();
     uint32_t* screen = QueuedScreenPixels(false);
     // The wide path keeps positions and pixel indexes in 32 bits.
@@ -151,17 +150,6 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
             uint32_t* dst = screen + py * kScreenWidth;
             // The screen below was likely pushed out of the near caches by
             // larger drawings; ask for the next row while this one is drawn.
-            if (py + 1 < rowTo) {
-                PrefetchPixels(dst + kScreenWidth + from, to - from);
-                // And the picture's pixels the next row samples, every eight columns.
-                int64_t nu = rowU + from * stepU + rowStepU, nv = rowV + from * stepV + rowStepV;
-                for (int64_t px = from; px < to; px += 8, nu += 8 * stepU, nv += 8 * stepV) {
-                    const int64_t x = std::clamp<int64_t>(nu >> 16, 0, levelWidth - 1);
-                    const int64_t y = std::clamp<int64_t>(nv >> 16, 0, levelHeight - 1);
-                    PrefetchPixels(origin + y * stride + x, 1);
-                    PrefetchPixels(origin + (y + 1) * stride + x, 1);
-                }
-            }
             int64_t u = rowU + from * stepU, v = rowV + from * stepV;
             if constexpr (std::is_same_v<Mask, NoMask>) {
                 if (wide && to > from) {
