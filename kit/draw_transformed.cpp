@@ -148,8 +148,6 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
             ClipLinear(rowU, stepU, 0, limitU, &from, &to);
             ClipLinear(rowV, stepV, 0, limitV, &from, &to);
             uint32_t* dst = screen + py * kScreenWidth;
-            // The screen below was likely pushed out of the near caches by
-            // larger drawings; ask for the next row while this one is drawn.
             int64_t u = rowU + from * stepU, v = rowV + from * stepV;
             if constexpr (std::is_same_v<Mask, NoMask>) {
                 if (wide && to > from) {
