@@ -65,9 +65,9 @@ WIDE inline __m256i LoadPairs(const uint32_t* origin, int a, int b, int c, int d
 }
 
 // Pixels 0, 1, 4, 5 of eight (high: 2, 3, 6, 7) sampled from their top and
-// bottom pairs and blended over the screen, as 16-bit lanes.
-WIDE inline __m256i BlendHalf(bool high, __m256i top, __m256i bottom, __m256i fx, __m256i fy, __m256i screen,
-                              __m256i opaque, __m256i factors, bool plain) {
+// bottom pairs and modulated by the paint, as 16-bit lanes.
+WIDE inline __m256i SampleHalf(bool high, __m256i top, __m256i bottom, __m256i fx, __m256i fy, __m256i opaque,
+                               __m256i factors, bool plain) {
     // Left and right pixel's bytes side by side, channel by channel, less 128.
     const __m256i interleave = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6,
                                                 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
@@ -79,7 +79,11 @@ WIDE inline __m256i BlendHalf(bool high, __m256i top, __m256i bottom, __m256i fx
     __m256i columns = _mm256_or_si256(_mm256_and_si256(across, _mm256_set1_epi16(0xFF)), _mm256_slli_epi16(acrossBelow, 8));
     __m256i s = _mm256_add_epi16(LerpBiased(wy, columns), _mm256_set1_epi16(128));
     s = _mm256_or_si256(s, opaque);
-    if (!plain) s = Div255(_mm256_mullo_epi16(s, factors));
+    return plain ? s : Div255(_mm256_mullo_epi16(s, factors));
+}
+
+// Premultiplied samples from SampleHalf over the screen's pixels of that half.
+WIDE inline __m256i OverScreen(bool high, __m256i s, __m256i screen) {
     const __m256i alphaLanes = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6,
                                                 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shuffle_epi8(s, alphaLanes));
@@ -121,10 +125,25 @@ WIDE int DrawWide(const SampledSpan& span, const Paint& paint) {
         __m256i topB = LoadPairs(span.origin, at[2], at[3], at[6], at[7]);
         __m256i bottomA = LoadPairs(span.origin, at[0] + below, at[1] + below, at[4] + below, at[5] + below);
         __m256i bottomB = LoadPairs(span.origin, at[2] + below, at[3] + below, at[6] + below, at[7] + below);
+        // Samples from four clear pixels each leave the screen as it is; from
+        // four wholly opaque ones, drawn plainly, they hide it.
+        const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        if (span.trans &&
+            _mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(topA, topB), _mm256_or_si256(bottomA, bottomB)), alpha))
+            return;
+        const bool hides =
+            plain && (!span.trans || _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(topA, topB),
+                                                                         _mm256_and_si256(bottomA, bottomB)),
+                                                        alpha));
         int* dst = reinterpret_cast<int*>(span.dst + first);
-        __m256i screen = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst)) : _mm256_maskload_epi32(dst, keep);
-        __m256i lo = BlendHalf(false, topA, bottomA, fx, fy, screen, opaque, factors, plain);
-        __m256i hi = BlendHalf(true, topB, bottomB, fx, fy, screen, opaque, factors, plain);
+        __m256i lo = SampleHalf(false, topA, bottomA, fx, fy, opaque, factors, plain);
+        __m256i hi = SampleHalf(true, topB, bottomB, fx, fy, opaque, factors, plain);
+        if (!hides) {
+            const __m256i screen = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst))
+                                         : _mm256_maskload_epi32(dst, keep);
+            lo = OverScreen(false, lo, screen);
+            hi = OverScreen(true, hi, screen);
+        }
         __m256i out = _mm256_and_si256(_mm256_packus_epi16(lo, hi), rgb);
         if (whole) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);

@@ -350,10 +350,12 @@ TEST_F(Drawing, SharingRowsWithTheHelperDrawsTheSamePixels) {
 
 TEST_F(Drawing, WideSamplingDrawsTheSamePixelsAsOneAtATime) {
     if (!kit::CpuHasWideSampling()) GTEST_SKIP() << "this CPU has no AVX2";
-    // Clear, solid and partly covered pixels, and colours in every channel.
+    // A clear stretch, a solid one, then clear, solid and partly covered
+    // pixels mixed, with colours in every channel.
     std::vector<uint32_t> picture(97 * 61);
     for (size_t i = 0; i < picture.size(); ++i) {
-        uint32_t alpha = (i % 7 == 0) ? 0 : (i % 5 == 0) ? 255 : static_cast<uint32_t>(i * 37) & 0xFF;
+        const size_t x = i % 97;
+        uint32_t alpha = x < 25 ? 0 : x < 50 ? 255 : (i % 7 == 0) ? 0 : (i % 5 == 0) ? 255 : static_cast<uint32_t>(i * 37) & 0xFF;
         picture[i] = (alpha << 24) | (static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFF);
     }
     int image = Load("wide.png", 97, 61, picture);
