@@ -120,7 +120,7 @@ WIDE int DrawWide(const SampledSpan& span, const Paint& paint) {
         // Through memory rather than lane extracts, which queue on the shuffle unit.
         alignas(32) int at[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
-        __asm__("" : : "m"(at));
+        __asm__("" : "+m"(at));
         __m256i topA = LoadPairs(span.origin, at[0], at[1], at[4], at[5]);
         __m256i topB = LoadPairs(span.origin, at[2], at[3], at[6], at[7]);
         __m256i bottomA = LoadPairs(span.origin, at[0] + below, at[1] + below, at[4] + below, at[5] + below);
