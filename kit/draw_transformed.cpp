@@ -148,11 +148,11 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
             ClipLinear(rowU, stepU, 0, limitU, &from, &to);
             ClipLinear(rowV, stepV, 0, limitV, &from, &to);
             uint32_t* dst = screen + py * kScreenWidth;
-            int64_t u = rowU + from * stepU, v = rowV + from * stepV;
-            if constexpr (std::is_same_v<Mask, NoMask>) {
-                if (wide && to > from) {
-                    SampledSpan span{dst + from,
-                                     static_cast<int>(to - from),
+            // Pixels [first, last) whose samples all take part, the first at (u, v).
+            auto drawRun = [&](int64_t first, int64_t last, int64_t u, int64_t v) {
+                if (wide) {
+                    SampledSpan span{dst + first,
+                                     static_cast<int>(last - first),
                                      origin,
                                      stride,
                                      static_cast<int32_t>(u),
@@ -161,27 +161,40 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
                                      static_cast<int32_t>(stepV),
                                      trans};
                     const int done = DrawSampledSpanWide(span, paint);
-                    from += done;
+                    first += done;
                     u += done * stepU;
                     v += done * stepV;
                 }
-            }
-            for (int64_t px = from; px < to; ++px, u += stepU, v += stepV) {
-                if (!mask(u, v)) continue;
-                if (trans && ClearAround(origin, stride, u, v)) continue;
+                for (int64_t px = first; px < last; ++px, u += stepU, v += stepV) {
+                    if (trans && ClearAround(origin, stride, u, v)) continue;
 #if defined(__SSE2__)
-                __m128i s = _mm_or_si128(SampleLanes(origin, stride, u, v), opaque);
-                int alpha = _mm_extract_epi16(s, 3);
-                if (alpha == 0) continue;
-                if (plain && alpha == 255) {
-                    dst[px] = lanes::Narrow(s);
-                } else {
-                    dst[px] = lanes::Narrow(lanes::Blend(s, lanes::Widen(dst[px]), factors));
-                }
+                    __m128i s = _mm_or_si128(SampleLanes(origin, stride, u, v), opaque);
+                    int alpha = _mm_extract_epi16(s, 3);
+                    if (alpha == 0) continue;
+                    if (plain && alpha == 255) {
+                        dst[px] = lanes::Narrow(s);
+                    } else {
+                        dst[px] = lanes::Narrow(lanes::Blend(s, lanes::Widen(dst[px]), factors));
+                    }
 #else
-                uint32_t p = Sample(origin, stride, u, v) | (trans ? 0u : 0xFF000000u);
-                PutPremul(dst + px, p, paint, plain);
+                    uint32_t p = Sample(origin, stride, u, v) | (trans ? 0u : 0xFF000000u);
+                    PutPremul(dst + px, p, paint, plain);
 #endif
+                }
+            };
+            int64_t u = rowU + from * stepU, v = rowV + from * stepV;
+            if constexpr (std::is_same_v<Mask, NoMask>) {
+                if (to > from) drawRun(from, to, u, v);
+            } else {
+                // The mask's stretches of a row, each drawn as one run.
+                for (int64_t px = from; px < to;) {
+                    for (; px < to && !mask(u, v); ++px, u += stepU, v += stepV) {
+                    }
+                    const int64_t first = px, firstU = u, firstV = v;
+                    for (; px < to && mask(u, v); ++px, u += stepU, v += stepV) {
+                    }
+                    if (px > first) drawRun(first, px, firstU, firstV);
+                }
             }
         }
     };

@@ -214,6 +214,33 @@ TEST_F(Drawing, RadialGaugeDrawsTheClockwiseSectorFromTwelveOClock) {
     EXPECT_EQ(At(540, 500), 0u);
 }
 
+TEST_F(Drawing, RadialGaugeShowsThePicturesOwnPixelsInsideItsSector) {
+    std::vector<uint32_t> picture(120 * 90);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint32_t>(i * 2654435761u) | 0xFF000000u;
+    const int image = Load("gauge.png", 120, 90, picture);
+    for (double scale : {1.0, 1.7, 0.8}) {
+        // The whole picture, as the scaled drawing shows it, then the sector alone.
+        ClearScreen(nullptr);
+        DrawImageTransformed(600, 400, scale, 0.0, image, 1, 1, 0);
+        const std::vector<uint32_t> whole(kit::BackScreenPixels(), kit::BackScreenPixels() + kit::kScreenWidth * kit::kScreenHeight);
+        ClearScreen(nullptr);
+        DrawRadialGauge(600, 400, 80.0, image, 15.0, scale, 1, 0);
+        const uint32_t* sector = kit::BackScreenPixels();
+        long shown = 0, left = 0;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            if (sector[i] == 0) {
+                left += whole[i] != 0;
+                continue;
+            }
+            ASSERT_EQ(sector[i], whole[i]) << "at " << i % kit::kScreenWidth << "," << i / kit::kScreenWidth << " scale " << scale;
+            ++shown;
+        }
+        // 65 % of the turn is shown.
+        EXPECT_GT(shown, left) << scale;
+        EXPECT_GT(left, 0) << scale;
+    }
+}
+
 TEST_F(Drawing, RectangleStopsBeforeItsSecondCorner) {
     DrawRect(10, 10, 13, 12, 0xFFFFFF, 1);
     for (int y = 9; y <= 12; ++y)
@@ -382,6 +409,9 @@ TEST_F(Drawing, WideSamplingDrawsTheSamePixelsAsOneAtATime) {
             SetBlendMode(d.blendMode, d.blendLevel);
             DrawImageTransformed(d.x, d.y, d.scale, d.angle, image, d.trans, d.flipX, d.flipY);
         }
+        // Gauges draw their sector's stretches of each row the same way.
+        DrawRadialGauge(1500, 800, 73.0, image, 12.0, 2.2, 1, 0);
+        DrawRadialGauge(300, 950, 100.0, image, 0.0, 1.3);
         kit::ResetDrawState();
         const uint32_t* drawn = kit::BackScreenPixels();
         frames[wide].assign(drawn, drawn + kit::kScreenWidth * kit::kScreenHeight);
