@@ -128,21 +128,17 @@ double CpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// Best of several rounds, each repeating the decode for about 60 ms of CPU time.
-double MegabytesPerSecond(size_t outputBytes, const std::function<void()>& decode) {
-    double best = 0;
-    for (int round = 0; round < 5; ++round) {
-        int runs = 0;
-        const double start = CpuSeconds();
-        double seconds;
-        do {
-            decode();
-            ++runs;
-            seconds = CpuSeconds() - start;
-        } while (seconds < 0.06);
-        best = std::max(best, double(outputBytes) * runs / seconds / 1e6);
-    }
-    return best;
+// About 60 ms of CPU time of repeated decodes, in MB/s.
+double OneRound(size_t outputBytes, const std::function<void()>& decode) {
+    int runs = 0;
+    const double start = CpuSeconds();
+    double seconds;
+    do {
+        decode();
+        ++runs;
+        seconds = CpuSeconds() - start;
+    } while (seconds < 0.06);
+    return double(outputBytes) * runs / seconds / 1e6;
 }
 
 void Check(bool ok, const char* what) {
@@ -168,51 +164,54 @@ void Measure(const char* name, const Bytes& data) {
     struct Row {
         const char* decoder;
         size_t packed;
-        double mbps;
+        std::function<void()> decode;
+        double mbps = 0;
     };
     std::vector<Row> rows;
-    rows.push_back({"memcpy", data.size(), MegabytesPerSecond(data.size(), [&] {
+    rows.push_back({"memcpy", data.size(), [&] {
                         std::memcpy(out.data(), data.data(), data.size());
                         asm volatile("" ::"r"(out.data()) : "memory");
-                    })});
-    rows.push_back({"codec block", codec.size(), MegabytesPerSecond(data.size(), [&] {
-                        assets::DecodeCodecBlock(codec.data(), codec.size(), out.data(), out.size());
-                    })});
-    Check(std::equal(data.begin(), data.end(), out.begin()), "codec block");
-    rows.push_back({"codec block, plain", codec.size(),
-                    MegabytesPerSecond(data.size(), [&] { PlainCodecDecode(codec.data(), out.data()); })});
-    Check(std::equal(data.begin(), data.end(), out.begin()), "plain codec block");
-    rows.push_back({"Huffman block", huffman.size(), MegabytesPerSecond(data.size(), [&] {
-                        assets::DecodeHuffmanBlock(huffman.data(), huffman.size(), out.data(), out.size());
-                    })});
-    Check(std::equal(data.begin(), data.end(), out.begin()), "Huffman block");
-    rows.push_back({"Huffman block, plain", huffman.size(),
-                    MegabytesPerSecond(data.size(), [&] { PlainHuffmanDecode(huffman.data(), out.data()); })});
-    Check(std::equal(data.begin(), data.end(), out.begin()), "plain Huffman block");
-    double lz4 = 0;
+                    }});
+    rows.push_back({"codec block", codec.size(),
+                    [&] { assets::DecodeCodecBlock(codec.data(), codec.size(), out.data(), out.size()); }});
+    rows.push_back({"codec block, plain", codec.size(), [&] { PlainCodecDecode(codec.data(), out.data()); }});
+    rows.push_back({"Huffman block", huffman.size(),
+                    [&] { assets::DecodeHuffmanBlock(huffman.data(), huffman.size(), out.data(), out.size()); }});
+    rows.push_back({"Huffman block, plain", huffman.size(), [&] { PlainHuffmanDecode(huffman.data(), out.data()); }});
+    size_t lz4Row = 0;
 #if PITAPITA_HAVE_LZ4
     // LZ4's decoder on its default packer's output is the figure to compare
     // with; on its HC packer's fewer, longer matches it runs faster still.
+    Bytes lz4Packed[2];
     for (bool hc : {false, true}) {
-        Bytes lz4Packed(size_t(LZ4_compressBound(int(data.size()))));
+        Bytes& packed = lz4Packed[hc ? 1 : 0];
+        packed.resize(size_t(LZ4_compressBound(int(data.size()))));
         const char* from = reinterpret_cast<const char*>(data.data());
-        char* to = reinterpret_cast<char*>(lz4Packed.data());
-        lz4Packed.resize(size_t(hc ? LZ4_compress_HC(from, to, int(data.size()), int(lz4Packed.size()), LZ4HC_CLEVEL_DEFAULT)
-                                   : LZ4_compress_default(from, to, int(data.size()), int(lz4Packed.size()))));
-        const double rate = MegabytesPerSecond(data.size(), [&] {
-            LZ4_decompress_safe(reinterpret_cast<const char*>(lz4Packed.data()), reinterpret_cast<char*>(out.data()),
-                                int(lz4Packed.size()), int(out.size()));
-        });
-        Check(std::equal(data.begin(), data.end(), out.begin()), "LZ4");
-        if (!hc) lz4 = rate;
-        rows.push_back({hc ? "LZ4, HC-packed" : "LZ4", lz4Packed.size(), rate});
+        char* to = reinterpret_cast<char*>(packed.data());
+        packed.resize(size_t(hc ? LZ4_compress_HC(from, to, int(data.size()), int(packed.size()), LZ4HC_CLEVEL_DEFAULT)
+                                : LZ4_compress_default(from, to, int(data.size()), int(packed.size()))));
+        if (!hc) lz4Row = rows.size();
+        rows.push_back({hc ? "LZ4, HC-packed" : "LZ4", packed.size(), [&packed, &out] {
+                            LZ4_decompress_safe(reinterpret_cast<const char*>(packed.data()),
+                                                reinterpret_cast<char*>(out.data()), int(packed.size()),
+                                                int(out.size()));
+                        }});
     }
 #endif
-    rows.push_back({"zlib inflate", deflated.size(), MegabytesPerSecond(data.size(), [&] {
+    rows.push_back({"zlib inflate", deflated.size(), [&] {
                         uLongf size = uLongf(out.size());
                         uncompress(out.data(), &size, deflated.data(), uLong(deflated.size()));
-                    })});
-    Check(std::equal(data.begin(), data.end(), out.begin()), "zlib");
+                    }});
+    for (Row& row : rows) {
+        std::fill(out.begin(), out.end(), 0);
+        row.decode();
+        Check(std::equal(data.begin(), data.end(), out.begin()), row.decoder);
+    }
+    // Best of five rounds, each giving every decoder its 60 ms in turn, so
+    // that a busy spell on the shared machine falls on all of them alike.
+    for (int round = 0; round < 5; ++round)
+        for (Row& row : rows) row.mbps = std::max(row.mbps, OneRound(data.size(), row.decode));
+    const double lz4 = lz4Row ? rows[lz4Row].mbps : 0;
 
     const double memcpyRate = rows[0].mbps;
     std::printf("\n%s: %zu bytes\n", name, data.size());
