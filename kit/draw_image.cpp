@@ -2,9 +2,9 @@
 // alpha runs so clear pixels are skipped and solid ones copied whole.
 #include <algorithm>
 
+#include "kit/draw_queue.h"
 #include "kit/image_store.h"
 #include "kit/kit.h"
-#include "kit/draw_queue.h"
 #include "kit/span_blend.h"
 
 int DrawImage(int x, int y, int handle, int transFlag) {

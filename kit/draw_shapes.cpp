@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "kit/backscreen.h"
+#include "kit/draw_queue.h"
 #include "kit/kit.h"
 #include "kit/pixel_math.h"
-#include "kit/draw_queue.h"
 #include "kit/span_blend.h"
 #include "kit/span_clip.h"
 

@@ -7,9 +7,9 @@
 #include <numbers>
 #include <type_traits>
 
+#include "kit/draw_queue.h"
 #include "kit/image_store.h"
 #include "kit/kit.h"
-#include "kit/draw_queue.h"
 #include "kit/sampled_span.h"
 #include "kit/span_blend.h"
 #include "kit/span_clip.h"

@@ -1,5 +1,6 @@
-// Shares the rows of one large drawing between the calling thread and one
-// helper thread. Rows are handed out in bands that either thread claims, so a
+// Shares the rows of large drawing work (carrying out the draw queue, or one
+// drawing while queueing is off) between the calling thread and one helper
+// thread. Rows are handed out in bands that either thread claims, so a
 // helper that is slow to wake never makes the drawing slower than doing it
 // alone: the caller takes every band the helper has not started.
 #pragma once
