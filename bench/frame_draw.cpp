@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
         DrawFrame(f / 3, background, tiles, sprites, &figures[way]);
     }
     kit::SetDrawQueueing(true);
-    Report("queued, one thread (the game's way with fewer than four cores):", figures[0]);
+    Report("queued, one thread (the game's way on one core):", figures[0]);
     Report("each drawing at once, one thread:", figures[1]);
-    Report("queued, bands shared with a helper thread (the game's way with four or more):", figures[2]);
+    Report("queued, bands shared with a helper thread (the game's way with two or more cores):", figures[2]);
     return 0;
 }

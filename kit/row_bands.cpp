@@ -11,7 +11,9 @@ namespace {
 
 // Below this many pixels, waking the helper costs more than it saves.
 constexpr int64_t kSplitPixels = 16384;
-constexpr int kMaxBands = 8;
+// Small claims: a helper descheduled in the middle of its band then holds
+// up only a sliver of a frame (a full screen is 68 bands of 16 rows).
+constexpr int kMaxBands = 68;
 
 struct Job {
     RowBandBody body;
@@ -85,9 +87,9 @@ private:
     bool stopping_ = false;
 };
 
-// Two cores are not enough: the game's sound threads and the rest of the
-// desktop would then keep the helper waiting.
-bool helperEnabled = std::thread::hardware_concurrency() >= 4;
+// Measured on two cores, with and without the other core kept busy: the
+// game's frames took less time with the helper in both cases.
+bool helperEnabled = std::thread::hardware_concurrency() >= 2;
 
 }  // namespace
 

@@ -15,8 +15,9 @@ using RowBandBody = void (*)(void* context, int rowFrom, int rowTo);
 // are done. pixels is the work's size: small drawings run on the caller alone.
 void ForRowBands(int rowFrom, int rowTo, int64_t pixels, RowBandBody body, void* context);
 
-// On by default only with four or more cores: on a busy machine the helper
-// can be descheduled in the middle of its band and the frame then waits.
+// On by default with two or more cores. On a busy machine the helper can be
+// descheduled in the middle of a band, and the drawing then waits for that
+// band alone.
 void SetRowBandHelper(bool enabled);
 
 template <typename F>
