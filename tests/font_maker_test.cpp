@@ -19,6 +19,7 @@
 #include "kit/kit.h"
 #include "kit/text_codec.h"
 #include "tests/font_fixtures.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/asset_commands.h"
 
 namespace {
@@ -170,8 +171,7 @@ TEST(GameFonts, HoldEveryCharacterOfTheTextsDrawnWithThem) {
 class FontCommands : public testing::Test {
 protected:
     void SetUp() override {
-        const fs::path dir = fs::path(PITAPITA_BINARY_DIR) / ("font-commands-test-" + std::to_string(getpid()));
-        fs::create_directories(dir);
+        const fs::path& dir = testscratch::Dir();
         font_ = (dir / "basic.dft").string();
         png_ = (dir / "basic.png").string();
         const std::vector<uint8_t> bytes = fonttest::Bytes(fonttest::BasicFont());

@@ -15,15 +15,14 @@
 #include "kit/image_store.h"
 #include "kit/kit.h"
 #include "tests/font_fixtures.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const fs::path dir = fs::path(PITAPITA_BINARY_DIR) / ("font-text-test-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const fs::path path = dir / name;
+    const fs::path path = testscratch::Path(name);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path.string();
 }

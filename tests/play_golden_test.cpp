@@ -24,6 +24,7 @@
 #include "kit/png_codec.h"
 #include "play/game_main_scene.h"
 #include "tests/support/screen_compare.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -69,8 +70,7 @@ std::vector<RunnerRun> ReadRuns() {
 TEST(PlayGolden, CapturesMatchTheReferenceImages) {
     const std::vector<RunnerRun> runs = ReadRuns();
     ASSERT_FALSE(runs.empty()) << "no runs in " << kGolden << "runs.txt";
-    const std::string out = std::string(PITAPITA_BINARY_DIR) + "/test-files/play-golden-" + std::to_string(getpid());
-    ASSERT_EQ(std::system(("mkdir -p '" + out + "'").c_str()), 0);
+    const std::string out = testscratch::Dir().string();
     for (const RunnerRun& run : runs) {
         std::string command = "cd '" PITAPITA_SOURCE_DIR "/data' && '" + kRunner + "' --scene " + run.scene +
                               " --input '" + kGolden + run.input + "' --frames " + run.frames;
@@ -118,7 +118,7 @@ TEST(PlayGolden, LateInAStageTheClockShowsTwoDigits) {
         const uint32_t p = kit::BackScreenPixels()[i];
         actual.rgba.insert(actual.rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255});
     }
-    const std::string path = std::string(PITAPITA_BINARY_DIR) + "/test-files/" + file;
+    const std::string path = testscratch::Path(file);
     kit::WritePngRgb(path.c_str(), kit::BackScreenPixels(), kit::kScreenWidth, kit::kScreenHeight, &why);
     EXPECT_TRUE(LooksLikeGolden(actual, file)) << "the capture is " << path;
 }

@@ -18,6 +18,7 @@
 
 #include "kit/clock.h"
 #include "kit/kit.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -209,9 +210,7 @@ TEST_F(SoundTest, ReleasingMusicWhileItDecodesIsSafe) {
 }
 
 std::string WriteTemp(const std::string& name, const std::string& bytes) {
-    std::filesystem::path dir = std::filesystem::path(PITAPITA_BINARY_DIR) / ("sound-test-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / name).string();
+    const std::string path = testscratch::Path(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }

@@ -3,9 +3,8 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <unistd.h>
 
-#include <filesystem>
+#include "tests/support/scratch_dir.h"
 
 namespace testpng {
 namespace {
@@ -68,10 +67,7 @@ std::vector<uint8_t> Rgba(int width, int height, const std::vector<uint32_t>& ar
 }
 
 std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::filesystem::path dir = std::filesystem::path(PITAPITA_BINARY_DIR) / "test-files";
-    std::filesystem::create_directories(dir);
-    // The process id keeps tests that ctest runs side by side apart.
-    std::string path = (dir / (std::to_string(getpid()) + "-" + name)).string();
+    const std::string path = testscratch::Path(name);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
         if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
