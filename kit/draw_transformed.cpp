@@ -186,14 +186,18 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
             if constexpr (std::is_same_v<Mask, NoMask>) {
                 if (to > from) drawRun(from, to, u, v);
             } else {
-                // The mask's stretches of a row, each drawn as one run.
+                // The mask's stretches of a row, each drawn as one run; the
+                // mask is asked once per pixel.
                 for (int64_t px = from; px < to;) {
-                    for (; px < to && !mask(u, v); ++px, u += stepU, v += stepV) {
+                    if (!mask(u, v)) {
+                        ++px, u += stepU, v += stepV;
+                        continue;
                     }
                     const int64_t first = px, firstU = u, firstV = v;
-                    for (; px < to && mask(u, v); ++px, u += stepU, v += stepV) {
-                    }
-                    if (px > first) drawRun(first, px, firstU, firstV);
+                    do {
+                        ++px, u += stepU, v += stepV;
+                    } while (px < to && mask(u, v));
+                    drawRun(first, px, firstU, firstV);
                 }
             }
         }

@@ -8,19 +8,15 @@
 namespace testscratch {
 namespace {
 
-std::filesystem::path MakeDir() {
-    std::filesystem::path dir =
-        std::filesystem::path(PITAPITA_BINARY_DIR) / "test-files" / std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    return dir;
+std::filesystem::path DirPath() {
+    return std::filesystem::path(PITAPITA_BINARY_DIR) / "test-files" / std::to_string(getpid());
 }
 
 class RemoveWhenAllPassed : public ::testing::EmptyTestEventListener {
     void OnTestProgramEnd(const ::testing::UnitTest& unitTest) override {
         if (!unitTest.Passed()) return;
         std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(PITAPITA_BINARY_DIR) / "test-files" / std::to_string(getpid()),
-                                    ignored);
+        std::filesystem::remove_all(DirPath(), ignored);
     }
 };
 
@@ -33,7 +29,10 @@ const bool registered = [] {
 }  // namespace
 
 const std::filesystem::path& Dir() {
-    static const std::filesystem::path dir = MakeDir();
+    static const std::filesystem::path dir = [] {
+        std::filesystem::create_directories(DirPath());
+        return DirPath();
+    }();
     return dir;
 }
 
