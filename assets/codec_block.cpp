@@ -101,10 +101,42 @@ __attribute__((target("avx2"))) inline uint64_t CopyWindowAvx2(uint8_t* to, cons
     return low | high << 32;
 }
 
-template <bool kAvx2>
+enum class Kernel { kSse2, kAvx2, kAvx512 };
+
+template <Kernel kKernel>
 __attribute__((always_inline)) inline uint64_t CopyWindow(uint8_t* to, const uint8_t* from, uint8_t escape) {
-    if constexpr (kAvx2) return CopyWindowAvx2(to, from, escape);
-    return CopyWindowSse2(to, from, escape);
+    if constexpr (kKernel == Kernel::kSse2) return CopyWindowSse2(to, from, escape);
+    return CopyWindowAvx2(to, from, escape);
+}
+
+// A 64-byte source window held in two registers until the lone-pair stride
+// knows which byte, if any, to drop from it.
+struct HeldWindow {
+    __m256i low, high;
+};
+
+__attribute__((target("avx2,avx512bw,avx512vl"))) inline uint64_t HoldWindow(HeldWindow* window,
+                                                                            const uint8_t* from,
+                                                                            uint8_t escape) {
+    const __m256i escapes = _mm256_set1_epi8(static_cast<char>(escape));
+    window->low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    window->high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from) + 1);
+    const __mmask32 low = _mm256_cmpeq_epi8_mask(window->low, escapes);
+    const __mmask32 high = _mm256_cmpeq_epi8_mask(window->high, escapes);
+    return _cvtmask64_u64(_mm512_kunpackd(__mmask64(high), __mmask64(low)));
+}
+
+// Stores the window's bytes 0..keep-1 and then its bytes from keep + 1 on,
+// the last of which lies one byte past the window; keep 64 stores it whole.
+__attribute__((target("avx2,avx512bw,avx512vl"))) inline void StoreWindowDropping(uint8_t* to,
+                                                                                 const uint8_t* from,
+                                                                                 const HeldWindow& window,
+                                                                                 unsigned keep) {
+    const uint64_t later = ~uint64_t(1) << (keep - 1);
+    const __m256i low = _mm256_mask_loadu_epi8(window.low, __mmask32(later), from + 1);
+    const __m256i high = _mm256_mask_loadu_epi8(window.high, __mmask32(later >> 32), from + 33);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to) + 1, high);
 }
 
 // The fast path looks at the source 64 bytes at a time. A token found in
@@ -115,8 +147,11 @@ constexpr size_t kSourceRoom = kWindow + 64;
 constexpr size_t kOutputRoom = kWindow;
 
 // Already compressed members are mostly long literal runs read from far
-// memory; asking for the source this far ahead keeps the copies fed.
+// memory; asking for the source, and the output lines to be written, this
+// far ahead keeps the copies fed. The lone-pair stride spends more
+// instructions per window, so it asks further ahead.
 constexpr size_t kPrefetchAhead = 512;
+constexpr size_t kStridePrefetchAhead = 2048;
 
 struct Cursor {
     const uint8_t* in;
@@ -128,7 +163,7 @@ struct Cursor {
 // and matches are copied in whole blocks, and the bytes written past a run or
 // a match are overwritten by what follows. Returns kOk when it gets near an
 // end, with the cursor at a token's start.
-template <bool kAvx2>
+template <Kernel kKernel>
 __attribute__((always_inline)) inline BlockStatus DecodeFar(Cursor* cursor, const uint8_t* inEnd,
                                                             uint8_t* destination, uint8_t* outEnd,
                                                             uint8_t escape) {
@@ -136,21 +171,52 @@ __attribute__((always_inline)) inline BlockStatus DecodeFar(Cursor* cursor, cons
     uint8_t* out = cursor->out;
     BlockStatus status = BlockStatus::kOk;
     while (size_t(inEnd - in) >= kSourceRoom && size_t(outEnd - out) >= kOutputRoom) {
-        // Whole windows without an escape: as many as both ends allow,
-        // counted up front; the first step aligns the stores to 32 bytes.
+        // As many whole windows as both ends allow, counted up front.
         size_t windows = std::min(size_t(inEnd - in) - kSourceRoom, size_t(outEnd - out) - kOutputRoom) / kWindow;
-        __builtin_prefetch(in + kPrefetchAhead);
-        uint64_t mask = CopyWindow<kAvx2>(out, in, escape);
-        if (mask == 0) {
-            const size_t step = kWindow - (uintptr_t(out) & 31);
-            in += step;
-            out += step;
+        uint64_t mask;
+        if constexpr (kKernel == Kernel::kAvx512) {
+            // Windows without a token, or whose one token is an escaped
+            // escape, go in stride. Already compressed data is mostly such
+            // windows, a fifth of them with the pair at no foreseeable place,
+            // so the two kinds share one branch-free step that drops the
+            // byte after the escape, or none.
+            ++windows;
+            mask = 0;
             while (windows-- != 0) {
-                __builtin_prefetch(in + kPrefetchAhead);
-                mask = CopyWindow<kAvx2>(out, in, escape);
-                if (mask != 0) break;
+                __builtin_prefetch(in + kStridePrefetchAhead);
+                __builtin_prefetch(out + kStridePrefetchAhead, 1);
+                HeldWindow held;
+                mask = HoldWindow(&held, in, escape);
+                // No escape, or a lone pair: the mask is three times its
+                // lowest bit, which must not be the last (its pair would lie
+                // past the window). Anything else is tokens for the loop below.
+                const uint64_t lowest = mask & (0 - mask);
+                if (((mask ^ lowest * 3) | lowest >> 63) != 0) break;
+                // Without an escape first is 63 and nothing is dropped.
+                const unsigned first = unsigned(__builtin_ctzll(mask | uint64_t(1) << 63));
+                StoreWindowDropping(out, in, held, first + 1);
                 in += kWindow;
-                out += kWindow;
+                out += kWindow - (mask != 0 ? 1 : 0);
+                mask = 0;
+            }
+        } else {
+            // Whole windows without an escape; the first step aligns the
+            // stores to 32 bytes.
+            __builtin_prefetch(in + kPrefetchAhead);
+            __builtin_prefetch(out + kPrefetchAhead, 1);
+            mask = CopyWindow<kKernel>(out, in, escape);
+            if (mask == 0) {
+                const size_t step = kWindow - (uintptr_t(out) & 31);
+                in += step;
+                out += step;
+                while (windows-- != 0) {
+                    __builtin_prefetch(in + kPrefetchAhead);
+                    __builtin_prefetch(out + kPrefetchAhead, 1);
+                    mask = CopyWindow<kKernel>(out, in, escape);
+                    if (mask != 0) break;
+                    in += kWindow;
+                    out += kWindow;
+                }
             }
         }
         if (mask == 0) continue;
@@ -167,7 +233,7 @@ __attribute__((always_inline)) inline BlockStatus DecodeFar(Cursor* cursor, cons
                 continue;
             }
             const size_t run = size_t(at - in);
-            CopyWindow<kAvx2>(out, in, escape);
+            CopyWindow<kKernel>(out, in, escape);
             out += run;
             const uint8_t code = at[1];
             if (__builtin_expect(code == escape, 0)) {
@@ -225,35 +291,59 @@ __attribute__((always_inline)) inline BlockStatus DecodeFar(Cursor* cursor, cons
 
 BlockStatus DecodeFarSse2(Cursor* cursor, const uint8_t* inEnd, uint8_t* destination, uint8_t* outEnd,
                           uint8_t escape) {
-    return DecodeFar<false>(cursor, inEnd, destination, outEnd, escape);
+    return DecodeFar<Kernel::kSse2>(cursor, inEnd, destination, outEnd, escape);
 }
 
-// Flattened so that the AVX2 mask and the 32-byte copies are inlined here,
-// the one place compiled for AVX2; CPUs with AVX2 have BMI1 and BMI2 too,
-// whose shifts and bit counts shorten the token arithmetic.
-__attribute__((target("avx2,bmi,bmi2"), flatten)) BlockStatus DecodeFarAvx2(Cursor* cursor,
-                                                                            const uint8_t* inEnd,
+// Flattened so that the masks and the 32-byte copies are inlined here, the
+// one place compiled for their instructions; CPUs with AVX2 have BMI1 and
+// BMI2 too, whose shifts and bit counts shorten the token arithmetic.
+__attribute__((target("avx2,bmi,bmi2"), flatten)) BlockStatus DecodeFarAvx2(Cursor* cursor, const uint8_t* inEnd,
                                                                             uint8_t* destination,
                                                                             uint8_t* outEnd, uint8_t escape) {
-    return DecodeFar<true>(cursor, inEnd, destination, outEnd, escape);
+    return DecodeFar<Kernel::kAvx2>(cursor, inEnd, destination, outEnd, escape);
 }
 
-std::atomic<bool> avx2Allowed{true};
+__attribute__((target("avx2,bmi,bmi2,avx512bw,avx512vl"), flatten)) BlockStatus DecodeFarAvx512(
+    Cursor* cursor, const uint8_t* inEnd, uint8_t* destination, uint8_t* outEnd, uint8_t escape) {
+    return DecodeFar<Kernel::kAvx512>(cursor, inEnd, destination, outEnd, escape);
+}
 
-bool UseAvx2() {
-    static const bool have = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") &&
-                                                        __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2"));
-    return have && avx2Allowed.load(std::memory_order_relaxed);
+std::atomic<CodecBlockPath> forcedPath{CodecBlockPath::kAuto};
+
+// The lone-pair stride pays only where windows without tokens are the rule:
+// in blocks that barely shrank (already compressed data), and in blocks too
+// big for the cache, which wait on memory; in cache its extra instructions
+// cost more than the mispredictions they save.
+constexpr size_t kStrideMinimumBytes = size_t(1) << 20;
+
+bool WorthStriding(uint32_t unpacked, uint32_t packed) {
+    return unpacked >= kStrideMinimumBytes && uint64_t(packed) * 8 >= uint64_t(unpacked) * 7;
+}
+
+using FarDecoder = BlockStatus (*)(Cursor*, const uint8_t*, uint8_t*, uint8_t*, uint8_t);
+
+FarDecoder ChooseFarDecoder(uint32_t unpacked, uint32_t packed) {
+    static const bool haveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") &&
+                                                            __builtin_cpu_supports("bmi") &&
+                                                            __builtin_cpu_supports("bmi2"));
+    static const bool haveAvx512 =
+        haveAvx2 && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    CodecBlockPath path = forcedPath.load(std::memory_order_relaxed);
+    if (path == CodecBlockPath::kAuto)
+        path = WorthStriding(unpacked, packed) ? CodecBlockPath::kAvx512 : CodecBlockPath::kAvx2;
+    if (path == CodecBlockPath::kAvx512 && haveAvx512) return DecodeFarAvx512;
+    if (path != CodecBlockPath::kSse2 && haveAvx2) return DecodeFarAvx2;
+    return DecodeFarSse2;
 }
 #endif
 
 }  // namespace
 
-void AllowCodecBlockAvx2(bool allowed) {
+void ForceCodecBlockPath(CodecBlockPath path) {
 #if defined(__x86_64__)
-    avx2Allowed.store(allowed, std::memory_order_relaxed);
+    forcedPath.store(path, std::memory_order_relaxed);
 #else
-    (void)allowed;
+    (void)path;
 #endif
 }
 
@@ -273,11 +363,13 @@ BlockResult DecodeCodecBlock(const uint8_t* source, size_t sourceLength, uint8_t
     uint8_t* out = destination;
     uint8_t* const outEnd = destination + unpacked;
 
+#if defined(__x86_64__)
+    const FarDecoder decodeFar = ChooseFarDecoder(unpacked, packed);
+#endif
     for (;;) {
 #if defined(__x86_64__)
         Cursor cursor{in, out};
-        const BlockStatus status = UseAvx2() ? DecodeFarAvx2(&cursor, inEnd, destination, outEnd, escape)
-                                             : DecodeFarSse2(&cursor, inEnd, destination, outEnd, escape);
+        const BlockStatus status = decodeFar(&cursor, inEnd, destination, outEnd, escape);
         if (status != BlockStatus::kOk) return {status};
         in = cursor.in;
         out = cursor.out;

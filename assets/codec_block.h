@@ -20,8 +20,12 @@ constexpr uint32_t kCodecMaxMatch = 8195;
 BlockResult DecodeCodecBlock(const uint8_t* source, size_t sourceLength, uint8_t* destination,
                              size_t capacity);
 
-// DecodeCodecBlock uses AVX2 where the CPU has it; tests and the fuzz target
-// turn that off to check the SSE2 path too, whatever the machine.
-void AllowCodecBlockAvx2(bool allowed);
+// DecodeCodecBlock picks its inner loop by the CPU and the block: AVX2, or,
+// with AVX-512, for blocks of a megabyte or more that barely shrank, a loop
+// that takes windows holding a lone escaped escape in stride. Tests and the
+// fuzz target force each path on any block; a path the CPU lacks falls back
+// to the next narrower one.
+enum class CodecBlockPath { kAuto, kSse2, kAvx2, kAvx512 };
+void ForceCodecBlockPath(CodecBlockPath path);
 
 }  // namespace assets

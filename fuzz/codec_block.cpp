@@ -1,5 +1,5 @@
 // Codec blocks of any bytes, decoded into an exactly sized buffer (or a
-// smaller one, chosen by the first input byte) by both fast paths and compared
+// smaller one, chosen by the first input byte) by every fast path and compared
 // with a plain byte-at-a-time decoder that has no fast paths to get wrong; and any bytes
 // through our encoder must decode back to themselves.
 #include <algorithm>
@@ -68,15 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::unique_ptr<uint8_t[]> out(new uint8_t[capacity]);
         std::unique_ptr<uint8_t[]> plain(new uint8_t[capacity]);
         const bool plainOk = PlainDecode(block, blockSize, plain.get(), capacity);
-        // Both fast paths: with AVX2 where the CPU has it, and without.
-        for (bool avx2 : {true, false}) {
-            assets::AllowCodecBlockAvx2(avx2);
+        // Every fast path the CPU has, whatever the block's size.
+        for (assets::CodecBlockPath path :
+             {assets::CodecBlockPath::kAvx512, assets::CodecBlockPath::kAvx2, assets::CodecBlockPath::kSse2}) {
+            assets::ForceCodecBlockPath(path);
             const assets::BlockResult r = assets::DecodeCodecBlock(block, blockSize, out.get(), capacity);
             if (r.ok() && r.size != query.size) __builtin_trap();
             if (r.ok() != plainOk) __builtin_trap();
             if (r.ok() && std::memcmp(out.get(), plain.get(), capacity) != 0) __builtin_trap();
         }
-        assets::AllowCodecBlockAvx2(true);
+        assets::ForceCodecBlockPath(assets::CodecBlockPath::kAuto);
     }
     if (size <= 8192) {
         const std::vector<uint8_t> encoded = tools::EncodeCodecBlock(data, size);

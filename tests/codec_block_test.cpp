@@ -79,17 +79,25 @@ TEST(CodecBlock, HandMadeBlocksDecodeAsWritten) {
     for (const Case& c : cases) EXPECT_EQ(Decode(c.block), c.expected) << c.what;
 }
 
+struct PathCase {
+    assets::CodecBlockPath path;
+    const char* name;
+};
+const PathCase kPaths[] = {{assets::CodecBlockPath::kAvx512, "AVX-512 where the CPU has it"},
+                           {assets::CodecBlockPath::kAvx2, "AVX2 where the CPU has it"},
+                           {assets::CodecBlockPath::kSse2, "SSE2"}};
+
 // The decoder looks for escapes 64 source bytes at a time and copies runs in
 // 32- and 64-byte blocks: an escaped escape byte and a match at every place
 // around those blocks, an output that runs out long before the source, and a
-// run longer than the output, on both the AVX2 and the SSE2 paths.
+// run longer than the output, on every path.
 TEST(CodecBlock, TokensAtEveryPlaceAroundTheBlockCopies) {
     const uint8_t e = 0x80;
     Bytes letters(400);
     for (size_t i = 0; i < letters.size(); ++i) letters[i] = uint8_t('a' + i % 23);
-    for (bool avx2 : {true, false}) {
-        assets::AllowCodecBlockAvx2(avx2);
-        const char* path = avx2 ? "AVX2 where the CPU has it" : "SSE2";
+    for (const PathCase& pathCase : kPaths) {
+        assets::ForceCodecBlockPath(pathCase.path);
+        const char* path = pathCase.name;
         for (size_t at = 1; at < 200; ++at) {
             const Bytes before(letters.begin(), letters.begin() + long(at));
             const Bytes after(letters.begin() + long(at), letters.begin() + 300);
@@ -107,7 +115,42 @@ TEST(CodecBlock, TokensAtEveryPlaceAroundTheBlockCopies) {
             << path;
         EXPECT_EQ(Bytes(out.begin() + 250, out.end()), Bytes(64, 0xCD)) << path << ": wrote past the output";
     }
-    assets::AllowCodecBlockAvx2(true);
+    assets::ForceCodecBlockPath(assets::CodecBlockPath::kAuto);
+}
+
+// Already compressed data: escaped escapes at random gaps, so that window
+// after window holds one at a different place, with now and then two or
+// three escapes in a row and a match between them, on every path.
+TEST(CodecBlock, SparseEscapesWindowAfterWindow) {
+    const uint8_t e = 0x80;
+    std::mt19937 random(7);
+    Bytes body, expected;
+    while (expected.size() < 40000) {
+        for (size_t gap = random() % 150; gap != 0; --gap) {
+            uint8_t b = uint8_t(random());
+            if (b == e) ++b;
+            body.push_back(b);
+            expected.push_back(b);
+        }
+        const unsigned kind = random() % 10;
+        const size_t escapes = kind == 0 ? 2 : kind == 1 ? 3 : 1;
+        for (size_t i = 0; i < escapes; ++i) {
+            body.insert(body.end(), {e, e});
+            expected.push_back(e);
+        }
+        if (kind == 2 && expected.size() > 300) {
+            const uint32_t length = 4 + uint32_t(random() % 60), distance = 1 + uint32_t(random() % 300);
+            const Bytes match = Match(e, length, distance, 2);
+            body.insert(body.end(), match.begin(), match.end());
+            for (uint32_t i = 0; i < length; ++i) expected.push_back(expected[expected.size() - distance]);
+        }
+    }
+    const Bytes block = Block(uint32_t(expected.size()), e, body);
+    for (const PathCase& pathCase : kPaths) {
+        assets::ForceCodecBlockPath(pathCase.path);
+        EXPECT_EQ(Decode(block), expected) << pathCase.name;
+    }
+    assets::ForceCodecBlockPath(assets::CodecBlockPath::kAuto);
 }
 
 TEST(CodecBlock, SizeQueryNeedsOnlyTheHeaderAndAgreesWithTheDecode) {
