@@ -35,7 +35,9 @@ void ExpectRunsPaintLikeTheWholeMask(const assets::CoverageMask& mask, std::init
                                      std::initializer_list<std::pair<int, int>> places, uint32_t rgb,
                                      uint32_t runsRgb) {
     for (int opacity : opacities) {
-        for (const auto& [x, y] : places) {
+        for (const std::pair<int, int>& place : places) {
+            // Named copies: clang before 16 cannot capture structured bindings.
+            const int x = place.first, y = place.second;
             SCOPED_TRACE(testing::Message() << "opacity " << opacity << " at " << x << "," << y);
             SetBlendMode(1, opacity);
             const auto whole = AreaAfter(x, y, mask.width, mask.height, [&] {
