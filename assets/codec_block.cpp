@@ -153,6 +153,11 @@ constexpr size_t kOutputRoom = kWindow;
 constexpr size_t kPrefetchAhead = 512;
 constexpr size_t kStridePrefetchAhead = 2048;
 
+inline void PrefetchAhead(const uint8_t* in, const uint8_t* out, size_t distance) {
+    __builtin_prefetch(in + distance);
+    __builtin_prefetch(out + distance, 1);
+}
+
 struct Cursor {
     const uint8_t* in;
     uint8_t* out;
@@ -183,8 +188,7 @@ __attribute__((always_inline)) inline BlockStatus DecodeFar(Cursor* cursor, cons
             ++windows;
             mask = 0;
             while (windows-- != 0) {
-                __builtin_prefetch(in + kStridePrefetchAhead);
-                __builtin_prefetch(out + kStridePrefetchAhead, 1);
+                PrefetchAhead(in, out, kStridePrefetchAhead);
                 HeldWindow held;
                 mask = HoldWindow(&held, in, escape);
                 // No escape, or a lone pair: the mask is three times its
@@ -202,16 +206,14 @@ __attribute__((always_inline)) inline BlockStatus DecodeFar(Cursor* cursor, cons
         } else {
             // Whole windows without an escape; the first step aligns the
             // stores to 32 bytes.
-            __builtin_prefetch(in + kPrefetchAhead);
-            __builtin_prefetch(out + kPrefetchAhead, 1);
+            PrefetchAhead(in, out, kPrefetchAhead);
             mask = CopyWindow<kKernel>(out, in, escape);
             if (mask == 0) {
                 const size_t step = kWindow - (uintptr_t(out) & 31);
                 in += step;
                 out += step;
                 while (windows-- != 0) {
-                    __builtin_prefetch(in + kPrefetchAhead);
-                    __builtin_prefetch(out + kPrefetchAhead, 1);
+                    PrefetchAhead(in, out, kPrefetchAhead);
                     mask = CopyWindow<kKernel>(out, in, escape);
                     if (mask != 0) break;
                     in += kWindow;
