@@ -15,7 +15,7 @@
 #include "app/frame_loop.h"
 #include "app/later_pictures.h"
 #include "app/replay_input.h"
-#include "app/scene_factory.h"
+#include "app/replay_scenes.h"
 #include "kit/backscreen.h"
 #include "kit/picture_preloader.h"
 #include "kit/platform.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/pad_state.h"
-#include "app/scene_factory.h"
+#include "app/scene_handover.h"
 #include "kit/kit.h"
 #include "play/board_layout.h"
 #include "play/stage_patterns.h"

@@ -1,7 +1,7 @@
 #include "screens/help.h"
 
 #include "app/pad_state.h"
-#include "app/scene_factory.h"
+#include "app/scene_handover.h"
 #include "kit/kit.h"
 #include "screens/screen_draw.h"
 #include "screens/shift_jis.h"

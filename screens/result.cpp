@@ -1,7 +1,7 @@
 #include "screens/result.h"
 
 #include "app/pad_state.h"
-#include "app/scene_factory.h"
+#include "app/scene_handover.h"
 #include "kit/kit.h"
 #include "ranking/ranking_table.h"
 #include "screens/draw_ranking.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/pad_state.h"
-#include "app/scene_factory.h"
+#include "app/scene_handover.h"
 #include "kit/kit.h"
 #include "screens/draw_ranking.h"
 #include "screens/end.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/replay_input.h"
-#include "app/scene_factory.h"
+#include "app/replay_scenes.h"
 #include "kit/png_codec.h"
 #include "tests/support/png_maker.h"
 

@@ -1,5 +1,6 @@
-// Builds a scene from a name such as "title" or "play:3", so the headless
-// runner can start anywhere in the game.
+// The headless runner's --scene table: builds a scene from a name such as
+// "title" or "play:3", so a run can start anywhere in the game. Only the
+// runner and the tests link it; the game reaches its scenes by hand-over.
 #pragma once
 
 #include <string>
@@ -12,8 +13,3 @@ AbstractScene* MakeSceneByName(const std::string& name, std::string* error);
 
 // The same checks without making the scene (before the kit exists).
 bool IsSceneName(const std::string& name, std::string* error);
-
-// The hand-overs between the play scene and the screens, so neither includes
-// the other's headers: defined beside GameMain and Result.
-AbstractScene* MakeGameMain(int stage);
-AbstractScene* MakeResult(int score);

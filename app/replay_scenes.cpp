@@ -1,4 +1,4 @@
-#include "app/scene_factory.h"
+#include "app/replay_scenes.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -6,6 +6,7 @@
 
 #include "app/first_scene.h"
 #include "app/scene.h"
+#include "app/scene_handover.h"
 #include "play/stage_patterns.h"
 #include "screens/draw_ranking.h"
 #include "screens/end.h"
