@@ -4,7 +4,7 @@
 #include "app/frame_loop.h"
 #include "app/first_scene.h"
 #include "app/later_pictures.h"
-#include "kit/picture_preloader.h"
+#include "kit/pictures/picture_preloader.h"
 #include "kit/platform.h"
 
 int main(int argc, char** argv) {

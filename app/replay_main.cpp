@@ -16,10 +16,10 @@
 #include "app/later_pictures.h"
 #include "app/replay_input.h"
 #include "app/replay_scenes.h"
-#include "kit/backscreen.h"
-#include "kit/picture_preloader.h"
+#include "kit/draw/backscreen.h"
+#include "kit/pictures/picture_preloader.h"
 #include "kit/platform.h"
-#include "kit/png_codec.h"
+#include "kit/pictures/png_codec.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "kit/files.h"
 #include "kit/log.h"
-#include "kit/text_codec.h"
+#include "kit/text/text_codec.h"
 
 namespace assets {
 

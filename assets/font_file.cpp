@@ -5,7 +5,7 @@
 #include <new>
 
 #include "assets/codec_block.h"
-#include "kit/text_codec.h"
+#include "kit/text/text_codec.h"
 
 namespace assets {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "assets/font_format.h"
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 
 namespace assets {
 

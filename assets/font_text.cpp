@@ -5,9 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 #include "kit/handles.h"
-#include "kit/image_store.h"
+#include "kit/pictures/image_store.h"
 #include "kit/kit.h"
 
 namespace kit {

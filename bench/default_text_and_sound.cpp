@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 #include "kit/clock.h"
-#include "kit/default_font.h"
+#include "kit/text/default_font.h"
 #include "kit/kit.h"
-#include "kit/sound.h"
-#include "kit/text_codec.h"
+#include "kit/sound/sound.h"
+#include "kit/text/text_codec.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 #include "kit/kit.h"
-#include "kit/text_codec.h"
+#include "kit/text/text_codec.h"
 
 namespace {
 

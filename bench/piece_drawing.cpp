@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/grown_board.h"
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 #include "kit/kit.h"
 #include "play/piece_drawer.h"
 

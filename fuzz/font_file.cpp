@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "assets/font.h"
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/mp3_decoder.h"
+#include "kit/sound/mp3_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string why;

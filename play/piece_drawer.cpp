@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 #include "kit/kit.h"
 
 namespace {

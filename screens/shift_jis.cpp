@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "kit/log.h"
-#include "kit/text_codec.h"
+#include "kit/text/text_codec.h"
 
 const char* ShiftJis(const char* utf8Literal) {
     static std::unordered_map<const char*, std::string> converted;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "assets/font_file.h"
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 #include "kit/kit.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Reloading a picture reuses what was decoded from the same bytes, and only that.
-#include "kit/decoded_pictures.h"
+#include "kit/pictures/decoded_pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "kit/image_store.h"
-#include "kit/picture_preloader.h"
+#include "kit/pictures/image_store.h"
+#include "kit/pictures/picture_preloader.h"
 #include "kit/kit.h"
 #include "tests/support/png_maker.h"
 

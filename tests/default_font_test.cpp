@@ -1,6 +1,6 @@
 // The kit's default font on the back screen. Needs a Japanese face and
 // DejaVu Sans installed (scripts/install-deps.sh brings both).
-#include "kit/default_font.h"
+#include "kit/text/default_font.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 #include "kit/kit.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "kit/backscreen.h"
-#include "kit/draw_queue.h"
-#include "kit/image_store.h"
+#include "kit/draw/backscreen.h"
+#include "kit/draw/draw_queue.h"
+#include "kit/pictures/image_store.h"
 #include "kit/kit.h"
-#include "kit/row_bands.h"
+#include "kit/draw/row_bands.h"
 #include "tests/support/png_maker.h"
 
 namespace {

@@ -14,10 +14,10 @@
 
 #include "assets/font.h"
 #include "assets/font_text.h"
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 #include "kit/files.h"
 #include "kit/kit.h"
-#include "kit/text_codec.h"
+#include "kit/text/text_codec.h"
 #include "tests/font_fixtures.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/asset_commands.h"

@@ -11,8 +11,8 @@
 #include <vector>
 #include <unistd.h>
 
-#include "kit/backscreen.h"
-#include "kit/image_store.h"
+#include "kit/draw/backscreen.h"
+#include "kit/pictures/image_store.h"
 #include "kit/kit.h"
 #include "tests/font_fixtures.h"
 #include "tests/support/scratch_dir.h"

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "kit/backscreen.h"
-#include "kit/image_store.h"
+#include "kit/draw/backscreen.h"
+#include "kit/pictures/image_store.h"
 #include "kit/kit.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <numbers>
 #include <vector>
 
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 #include "kit/handles.h"
-#include "kit/image_store.h"
+#include "kit/pictures/image_store.h"
 #include "kit/kit.h"
-#include "kit/row_bands.h"
-#include "kit/sampled_span.h"
+#include "kit/draw/row_bands.h"
+#include "kit/draw/sampled_span.h"
 #include "tests/support/png_maker.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // What a decoded picture keeps for drawing: straight colours, premultiplied
 // pixels and the clear / solid / partial runs of every row.
-#include "kit/image_store.h"
+#include "kit/pictures/image_store.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/backscreen.h"
-#include "kit/image_store.h"
+#include "kit/draw/backscreen.h"
+#include "kit/pictures/image_store.h"
 #include "kit/kit.h"
 #include "play/piece_drawer.h"
 

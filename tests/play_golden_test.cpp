@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 #include "kit/kit.h"
-#include "kit/png_codec.h"
+#include "kit/pictures/png_codec.h"
 #include "play/game_main_scene.h"
 #include "tests/support/screen_compare.h"
 #include "tests/support/scratch_dir.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kit/kit.h"
-#include "kit/png_codec.h"
+#include "kit/pictures/png_codec.h"
 #include "tests/support/png_maker.h"
 
 namespace {

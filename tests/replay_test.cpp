@@ -9,7 +9,7 @@
 
 #include "app/replay_input.h"
 #include "app/replay_scenes.h"
-#include "kit/png_codec.h"
+#include "kit/pictures/png_codec.h"
 #include "tests/support/png_maker.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "assets/byte_order.h"
 #include "archive_fixtures.h"
-#include "kit/text_codec.h"
+#include "kit/text/text_codec.h"
 
 namespace {
 

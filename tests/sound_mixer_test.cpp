@@ -1,4 +1,4 @@
-#include "kit/sound_mixer.h"
+#include "kit/sound/sound_mixer.h"
 
 #include <gtest/gtest.h>
 

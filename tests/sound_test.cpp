@@ -1,6 +1,6 @@
 // The kit's sound operations on real MP3s (tests/fixtures/sound, made by its
 // script), on the virtual clock and with the mix pulled by hand.
-#include "kit/sound.h"
+#include "kit/sound/sound.h"
 
 #include <gtest/gtest.h>
 

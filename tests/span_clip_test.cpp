@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "kit/span_clip.h"
+#include "kit/draw/span_clip.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 #include "scene_driver.h"
 #include "screens/help.h"
 #include "screens/screen_draw.h"

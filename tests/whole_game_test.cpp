@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/replay_input.h"
-#include "kit/png_codec.h"
+#include "kit/pictures/png_codec.h"
 #include "ranking/ranking_format.h"
 #include "run_command.h"
 #include "scratch_ranking.h"

@@ -8,8 +8,8 @@
 
 #include "kit/kit.h"
 #include "kit/platform.h"
-#include "kit/input.h"
-#include "kit/window.h"
+#include "kit/window/input.h"
+#include "kit/window/window.h"
 
 namespace {
 

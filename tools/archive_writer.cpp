@@ -5,7 +5,7 @@
 
 #include "assets/archive_format.h"
 #include "assets/resource_archive.h"
-#include "kit/text_codec.h"
+#include "kit/text/text_codec.h"
 #include "tools/codec_block_writer.h"
 #include "tools/huffman_block_writer.h"
 

@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <iomanip>
 
-#include "kit/text_codec.h"
+#include "kit/text/text_codec.h"
 #include "tools/asset_commands.h"
 #include "tools/command_args.h"
 #include "tools/file_io.h"

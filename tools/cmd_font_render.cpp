@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "kit/png_codec.h"
+#include "kit/pictures/png_codec.h"
 #include "tools/asset_commands.h"
 #include "tools/command_args.h"
 #include "tools/font_command_support.h"

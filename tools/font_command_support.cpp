@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "kit/text_codec.h"
+#include "kit/text/text_codec.h"
 #include "tools/file_io.h"
 
 namespace tools {

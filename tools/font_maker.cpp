@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-#include "kit/text_codec.h"
+#include "kit/text/text_codec.h"
 
 namespace tools {
 namespace {

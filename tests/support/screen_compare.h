@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "kit/png_codec.h"
+#include "kit/pictures/png_codec.h"
 
 namespace testscreen {
 

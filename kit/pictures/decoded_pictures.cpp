@@ -1,4 +1,4 @@
-#include "kit/decoded_pictures.h"
+#include "kit/pictures/decoded_pictures.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "kit/row_bands.h"
+#include "kit/draw/row_bands.h"
 
 #include <algorithm>
 #include <atomic>

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "kit/image_store.h"
+#include "kit/pictures/image_store.h"
 
 namespace kit {
 

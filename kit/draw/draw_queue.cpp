@@ -1,10 +1,10 @@
-#include "kit/draw_queue.h"
+#include "kit/draw/draw_queue.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "kit/row_bands.h"
+#include "kit/draw/row_bands.h"
 
 namespace kit {
 namespace {

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kit/sound_clip.h"
+#include "kit/sound/sound_clip.h"
 
 namespace kit {
 

@@ -7,12 +7,12 @@
 #include <numbers>
 #include <type_traits>
 
-#include "kit/draw_queue.h"
-#include "kit/image_store.h"
+#include "kit/draw/draw_queue.h"
+#include "kit/pictures/image_store.h"
 #include "kit/kit.h"
-#include "kit/sampled_span.h"
-#include "kit/span_blend.h"
-#include "kit/span_clip.h"
+#include "kit/draw/sampled_span.h"
+#include "kit/draw/span_blend.h"
+#include "kit/draw/span_clip.h"
 
 namespace kit {
 namespace {

@@ -2,19 +2,19 @@
 // streaming texture, presenting the back screen letterboxed with smooth
 // scaling, the full screen toggle and the event pump. Headless mode skips
 // the window altogether.
-#include "kit/window.h"
+#include "kit/window/window.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 #include "kit/clock.h"
 #include "kit/files.h"
-#include "kit/input.h"
+#include "kit/window/input.h"
 #include "kit/kit.h"
 #include "kit/log.h"
-#include "kit/picture_preloader.h"
+#include "kit/pictures/picture_preloader.h"
 #include "kit/platform.h"
 
 namespace kit {

@@ -1,13 +1,13 @@
-#include "kit/picture_preloader.h"
+#include "kit/pictures/picture_preloader.h"
 
 #include <atomic>
 #include <memory>
 #include <thread>
 #include <utility>
 
-#include "kit/decoded_pictures.h"
+#include "kit/pictures/decoded_pictures.h"
 #include "kit/files.h"
-#include "kit/image_store.h"
+#include "kit/pictures/image_store.h"
 
 namespace kit {
 namespace {

@@ -1,4 +1,4 @@
-#include "kit/default_font.h"
+#include "kit/text/default_font.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kit/backscreen.h"
-#include "kit/default_font_faces.h"
+#include "kit/draw/backscreen.h"
+#include "kit/text/default_font_faces.h"
 #include "kit/kit.h"
-#include "kit/text_codec.h"
+#include "kit/text/text_codec.h"
 
 namespace kit {
 namespace {

@@ -1,4 +1,4 @@
-#include "kit/mp3_decoder.h"
+#include "kit/sound/mp3_decoder.h"
 
 #include <mpg123.h>
 #include <soxr.h>

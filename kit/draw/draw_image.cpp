@@ -2,10 +2,10 @@
 // alpha runs so clear pixels are skipped and solid ones copied whole.
 #include <algorithm>
 
-#include "kit/draw_queue.h"
-#include "kit/image_store.h"
+#include "kit/draw/draw_queue.h"
+#include "kit/pictures/image_store.h"
 #include "kit/kit.h"
-#include "kit/span_blend.h"
+#include "kit/draw/span_blend.h"
 
 int DrawImage(int x, int y, int handle, int transFlag) {
     const kit::Image* image = kit::FindImage(handle);

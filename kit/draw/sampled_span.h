@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kit/pixel_math.h"
+#include "kit/draw/pixel_math.h"
 
 namespace kit {
 

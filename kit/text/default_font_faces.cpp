@@ -1,4 +1,4 @@
-#include "kit/default_font_faces.h"
+#include "kit/text/default_font_faces.h"
 
 #include "kit/log.h"
 

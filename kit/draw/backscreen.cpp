@@ -1,12 +1,12 @@
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "kit/draw_queue.h"
+#include "kit/draw/draw_queue.h"
 #include "kit/kit.h"
-#include "kit/span_blend.h"
+#include "kit/draw/span_blend.h"
 
 namespace kit {
 namespace {

@@ -2,12 +2,12 @@
 // then a vertical 7-bit lerp truncated by >> 7, then the premultiplied blend
 // with Div255. A pixel whose sample is clear blends to the screen pixel it
 // covers, so drawing every lane equals skipping the clear ones.
-#include "kit/sampled_span.h"
+#include "kit/draw/sampled_span.h"
 
 #include <atomic>
 #include <cstring>
 
-#include "kit/draw_queue.h"
+#include "kit/draw/draw_queue.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

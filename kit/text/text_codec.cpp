@@ -1,4 +1,4 @@
-#include "kit/text_codec.h"
+#include "kit/text/text_codec.h"
 
 #include <iconv.h>
 

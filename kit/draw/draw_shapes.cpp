@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <utility>
 
-#include "kit/backscreen.h"
-#include "kit/draw_queue.h"
+#include "kit/draw/backscreen.h"
+#include "kit/draw/draw_queue.h"
 #include "kit/kit.h"
-#include "kit/pixel_math.h"
-#include "kit/span_blend.h"
-#include "kit/span_clip.h"
+#include "kit/draw/pixel_math.h"
+#include "kit/draw/span_blend.h"
+#include "kit/draw/span_clip.h"
 
 namespace kit {
 namespace {

@@ -11,8 +11,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "kit/backscreen.h"
-#include "kit/pixel_math.h"
+#include "kit/draw/backscreen.h"
+#include "kit/draw/pixel_math.h"
 
 namespace kit {
 

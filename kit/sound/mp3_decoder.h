@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/sound_clip.h"
+#include "kit/sound/sound_clip.h"
 
 struct mpg123_handle_struct;
 struct soxr;

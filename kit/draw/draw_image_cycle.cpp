@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "kit/image_store.h"
+#include "kit/pictures/image_store.h"
 #include "kit/kit.h"
-#include "kit/span_blend.h"
+#include "kit/draw/span_blend.h"
 
 int DrawImageCycle(int x, int y, const int* handles, int count, int repeats, int transFlag) {
     if (!handles || count <= 0 || repeats <= 0) return -1;

@@ -2,17 +2,17 @@
 // controller fills the pad record (SDL's mapping database gives every pad the
 // XInput layout); with none plugged in, the keyboard stands in for it. In
 // headless mode the runner's script feeds both instead.
-#include "kit/input.h"
+#include "kit/window/input.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "kit/backscreen.h"
+#include "kit/draw/backscreen.h"
 #include "kit/kit.h"
 #include "kit/log.h"
 #include "kit/platform.h"
-#include "kit/window.h"
+#include "kit/window/window.h"
 
 namespace kit {
 namespace {

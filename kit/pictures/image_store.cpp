@@ -1,4 +1,4 @@
-#include "kit/image_store.h"
+#include "kit/pictures/image_store.h"
 
 #include <algorithm>
 
@@ -6,14 +6,14 @@
 #include <emmintrin.h>
 #endif
 
-#include "kit/decoded_pictures.h"
-#include "kit/draw_queue.h"
+#include "kit/pictures/decoded_pictures.h"
+#include "kit/draw/draw_queue.h"
 #include "kit/files.h"
 #include "kit/handles.h"
 #include "kit/kit.h"
 #include "kit/log.h"
-#include "kit/pixel_math.h"
-#include "kit/png_codec.h"
+#include "kit/draw/pixel_math.h"
+#include "kit/pictures/png_codec.h"
 
 namespace kit {
 namespace {

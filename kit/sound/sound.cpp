@@ -1,4 +1,4 @@
-#include "kit/sound.h"
+#include "kit/sound/sound.h"
 
 #include <SDL.h>
 
@@ -15,9 +15,9 @@
 #include "kit/handles.h"
 #include "kit/kit.h"
 #include "kit/log.h"
-#include "kit/mp3_decoder.h"
+#include "kit/sound/mp3_decoder.h"
 #include "kit/platform.h"
-#include "kit/sound_mixer.h"
+#include "kit/sound/sound_mixer.h"
 
 namespace kit {
 namespace {
