@@ -43,7 +43,8 @@ void Save(const RankingTableData& table, const OnDisk& disk) {
         return;
     }
     if (disk.skipped)
-        kit::Log("%s holds what the ranking could not read; copying it before it is rewritten", RankingFilePath().c_str());
+        kit::Log("%s holds what the ranking could not read; copying it before it is rewritten",
+                 RankingFilePath().c_str());
     std::string why;
     std::vector<std::string> notes;
     const bool saved = SaveRankingFile(RankingFilePath(), table, disk.skipped, &why, &notes);
