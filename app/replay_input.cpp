@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 #include <limits>
 
 namespace {
 
 // Bounds a script so that frame numbers stay far from overflow.
 constexpr long kMaxFrames = 1L << 40;
+// Off-screen pointers are allowed (the kit stops them at the edge), but not
+// so far that the game's pointer arithmetic could overflow.
+constexpr int kMaxPointer = 100000;
+
+bool InPointerRange(int v) { return v >= -kMaxPointer && v <= kMaxPointer; }
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
@@ -56,10 +62,12 @@ bool ParseLine(std::string_view line, long* repeat, ReplayFrame* frame, std::str
     }
     if (words[3] == "-" && words[4] == "-") {
         frame->movesPointer = false;
-    } else if (ParseNumber(words[3], 10, &frame->pointerX) && ParseNumber(words[4], 10, &frame->pointerY)) {
+    } else if (ParseNumber(words[3], 10, &frame->pointerX) && ParseNumber(words[4], 10, &frame->pointerY) &&
+               InPointerRange(frame->pointerX) && InPointerRange(frame->pointerY)) {
         frame->movesPointer = true;
     } else {
-        *why = "the pointer must be two whole numbers, or \"- -\"";
+        *why = "the pointer must be two whole numbers from -" + std::to_string(kMaxPointer) + " to " +
+               std::to_string(kMaxPointer) + ", or \"- -\"";
         return false;
     }
     return true;

@@ -335,7 +335,7 @@ bool ArchiveFileSystem::ListArchiveDirectory(const ResourceArchive& archive, con
                                              std::vector<FindRecord>* records) {
     std::string spelled;
     if (!ToArchiveCodePage(inArchivePattern, archive.codePage(), &spelled)) return false;
-    const size_t cut = spelled.find_last_of("/\\");
+    const size_t cut = FindLastPathSeparator(spelled, archive.codePage());
     const std::string folder = cut == std::string::npos ? "" : spelled.substr(0, cut);
     const std::string pattern = UpperCaseName(cut == std::string::npos ? spelled : spelled.substr(cut + 1),
                                               archive.codePage());

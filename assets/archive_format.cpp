@@ -102,6 +102,25 @@ std::string UpperCaseName(std::string_view name, uint32_t codePage) {
     return upper;
 }
 
+size_t FindPathSeparator(std::string_view text, uint32_t codePage, size_t from) {
+    for (size_t i = from; i < text.size(); ++i) {
+        const uint8_t byte = uint8_t(text[i]);
+        if (IsLeadByte(byte, codePage))
+            ++i;
+        else if (byte == '\\' || byte == '/')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+size_t FindLastPathSeparator(std::string_view text, uint32_t codePage) {
+    size_t last = std::string_view::npos;
+    for (size_t at = FindPathSeparator(text, codePage); at != std::string_view::npos;
+         at = FindPathSeparator(text, codePage, at + 1))
+        last = at;
+    return last;
+}
+
 NameKey MakeNameKey(std::string_view upperName) {
     NameKey key;
     key.unitCount = uint16_t(upperName.size() / 4 + 1);

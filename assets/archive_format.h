@@ -70,6 +70,13 @@ bool IsKnownArchiveCodePage(uint32_t codePage);
 // ASCII a-z to A-Z, leaving the trail bytes of double-byte code pages alone.
 std::string UpperCaseName(std::string_view name, uint32_t codePage);
 
+// The first '\\' or '/' of text at or after from (which must start a
+// character), or npos. In a double-byte code page the second byte of a
+// character is no separator, though it may be 0x5C (in 932: ソ, 表, 能...).
+size_t FindPathSeparator(std::string_view text, uint32_t codePage, size_t from = 0);
+// The last such separator, or npos.
+size_t FindLastPathSeparator(std::string_view text, uint32_t codePage);
+
 // How names are compared: the upper-case name padded with 1 to 4 zero bytes
 // to unitCount * 4 bytes, and the wrapping 16-bit sum of its bytes.
 struct NameKey {

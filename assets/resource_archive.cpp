@@ -277,16 +277,17 @@ int ResourceArchive::FindInDirectory(int directory, std::string_view name, bool 
 
 namespace {
 
-// Splits an in-archive path at either separator; a leading separator (the
-// root) and a trailing one are dropped. False for an empty middle name.
-bool SplitArchivePath(std::string_view path, std::vector<std::string_view>* parts) {
+// Splits an in-archive path at either separator, as the code page reads it;
+// a leading separator (the root) and a trailing one are dropped. False for an
+// empty middle name.
+bool SplitArchivePath(std::string_view path, uint32_t codePage, std::vector<std::string_view>* parts) {
     if (!path.empty() && (path.front() == '/' || path.front() == '\\')) path.remove_prefix(1);
-    if (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
+    if (!path.empty() && FindLastPathSeparator(path, codePage) == path.size() - 1) path.remove_suffix(1);
     parts->clear();
     if (path.empty()) return true;
     size_t start = 0;
     for (;;) {
-        const size_t sep = path.find_first_of("/\\", start);
+        const size_t sep = FindPathSeparator(path, codePage, start);
         const std::string_view part = path.substr(start, sep == std::string_view::npos ? sep : sep - start);
         if (part.empty()) return false;
         parts->push_back(part);
@@ -299,7 +300,7 @@ bool SplitArchivePath(std::string_view path, std::vector<std::string_view>* part
 
 const ArchiveItem* ResourceArchive::FindMember(std::string_view path) const {
     std::vector<std::string_view> parts;
-    if (!SplitArchivePath(path, &parts) || parts.empty()) return nullptr;
+    if (!SplitArchivePath(path, header_.codePage, &parts) || parts.empty()) return nullptr;
     int directory = 0;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         const int found = FindInDirectory(directory, parts[i], true);
@@ -312,7 +313,7 @@ const ArchiveItem* ResourceArchive::FindMember(std::string_view path) const {
 
 int ResourceArchive::FindDirectory(std::string_view path) const {
     std::vector<std::string_view> parts;
-    if (!SplitArchivePath(path, &parts)) return -1;
+    if (!SplitArchivePath(path, header_.codePage, &parts)) return -1;
     int directory = 0;
     for (std::string_view part : parts) {
         const int found = FindInDirectory(directory, part, true);

@@ -55,14 +55,18 @@ public:
     }
 
     // false for a handle that is not live in this table.
-    bool Release(int handle) {
+    bool Release(int handle) { return Take(handle) != nullptr; }
+
+    // Ends the handle like Release but hands the object over instead of
+    // freeing it; null for a handle that is not live.
+    std::unique_ptr<T> Take(int handle) {
         Slot* slot = const_cast<Slot*>(Find(handle));
-        if (!slot) return false;
-        slot->object.reset();
+        if (!slot) return nullptr;
+        std::unique_ptr<T> object = std::move(slot->object);
         ++slot->generation;
         free_.push_back(static_cast<int>(slot - slots_.data()));
         --live_;
-        return true;
+        return object;
     }
 
     void ReleaseAll() {

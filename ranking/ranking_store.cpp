@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ranking/ranking_format.h"
-
 namespace {
 
 std::string Why(const std::string& what, const std::string& path, int error) {
@@ -22,60 +20,140 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Writes and syncs the whole text into a new file at tempPath.
-bool WriteSynced(const std::string& tempPath, const std::string& text, std::string* why) {
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *why = Why("cannot create", tempPath, errno);
-        return false;
+// A name that may only ever be a file this save makes: whatever is there (a
+// leftover of a killed save, or a symbolic link that would send the write
+// elsewhere) goes first, and the open refuses anything that appears meanwhile.
+int CreateFresh(const std::string& path, bool removeOld) {
+    if (removeOld) ::unlink(path.c_str());
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+bool WriteAllTo(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
     }
-    FILE* file = ::fdopen(fd, "w");
-    if (!file) {
-        *why = Why("cannot open", tempPath, errno);
-        ::close(fd);
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-    if (!ok) *why = Why("cannot write", tempPath, errno);
-    if (ok && ::fsync(fd) != 0) {
-        *why = Why("cannot sync", tempPath, errno);
+    return true;
+}
+
+// Syncs and closes fd; a full disk may only show itself at the close.
+bool SyncAndClose(int fd, const std::string& path, std::string* why) {
+    bool ok = true;
+    if (::fsync(fd) != 0) {
+        *why = Why("cannot sync", path, errno);
         ok = false;
     }
-    // A full disk may only show itself when the stream is closed.
-    if (std::fclose(file) != 0 && ok) {
-        *why = Why("cannot close", tempPath, errno);
+    if (::close(fd) != 0 && ok) {
+        *why = Why("cannot close", path, errno);
         ok = false;
     }
     return ok;
 }
 
+// Writes and syncs the whole text into a new file at tempPath.
+bool WriteSynced(const std::string& tempPath, const std::string& text, std::string* why) {
+    const int fd = CreateFresh(tempPath, true);
+    if (fd < 0) {
+        *why = Why("cannot create", tempPath, errno);
+        return false;
+    }
+    if (!WriteAllTo(fd, text.data(), text.size())) {
+        *why = Why("cannot write", tempPath, errno);
+        ::close(fd);
+        return false;
+    }
+    return SyncAndClose(fd, tempPath, why);
+}
+
+// Copies the file at path, byte for byte, to the first free backup name.
+bool KeepBackup(const std::string& path, std::string* backup, std::string* why) {
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *why = Why("cannot open", path, errno);
+        return false;
+    }
+    int out = -1;
+    for (int n = 1; n <= 999 && out < 0; ++n) {
+        *backup = path + ".bak" + (n == 1 ? "" : std::to_string(n));
+        out = CreateFresh(*backup, false);
+        if (out < 0 && errno != EEXIST) break;
+    }
+    if (out < 0) {
+        *why = Why("cannot create", *backup, errno);
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            *why = Why("cannot read", path, errno);
+            ok = false;
+            break;
+        }
+        if (got == 0) break;
+        if (!WriteAllTo(out, buffer, static_cast<size_t>(got))) {
+            *why = Why("cannot write", *backup, errno);
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    if (ok) {
+        ok = SyncAndClose(out, *backup, why);
+    } else {
+        ::close(out);
+    }
+    if (!ok) ::unlink(backup->c_str());
+    return ok;
+}
+
 }  // namespace
 
-RankingReadStatus ReadRankingFile(const std::string& path, std::string* text, std::string* why) {
-    FILE* file = std::fopen(path.c_str(), "r");
+RankingReadStatus ReadRankingFile(const std::string& path, ParsedRanking* parsed, std::string* why) {
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         const int error = errno;
         *why = Why("cannot open", path, error);
         return error == ENOENT ? RankingReadStatus::Missing : RankingReadStatus::Failed;
     }
-    text->assign(kMaxRankingFileBytes, '\0');
-    const size_t got = std::fread(text->data(), 1, text->size(), file);
+    RankingReader reader;
+    char buffer[65536];
+    while (!reader.Done()) {
+        const size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        reader.Feed(std::string_view(buffer, got));
+        if (got < sizeof buffer) break;
+    }
     const bool failed = std::ferror(file) != 0;
     const int error = errno;
     std::fclose(file);
-    text->resize(got);
     if (failed) {
         *why = Why("cannot read", path, error);
         return RankingReadStatus::Failed;
     }
+    *parsed = reader.Finish();
     return RankingReadStatus::Ok;
 }
 
-bool SaveRankingFile(const std::string& path, const RankingTableData& table, std::string* why) {
+bool SaveRankingFile(const std::string& path, const RankingTableData& table, bool keepOld, std::string* why,
+                     std::vector<std::string>* notes) {
     const std::string tempPath = path + ".new";
     if (!WriteSynced(tempPath, FormatRanking(table), why)) {
         ::unlink(tempPath.c_str());
         return false;
+    }
+    if (keepOld) {
+        std::string backup;
+        if (!KeepBackup(path, &backup, why)) {
+            ::unlink(tempPath.c_str());
+            return false;
+        }
+        notes->push_back("kept the old " + path + " as " + backup);
     }
     if (std::rename(tempPath.c_str(), path.c_str()) != 0) {
         *why = Why("cannot replace", path, errno);
@@ -86,8 +164,10 @@ bool SaveRankingFile(const std::string& path, const RankingTableData& table, std
     // is in place either way, so a folder that cannot be synced is no failure.
     const std::string folder = FolderOf(path);
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
+    if (dirFd < 0) {
+        notes->push_back(Why("cannot open the folder to sync it,", folder, errno));
+    } else {
+        if (::fsync(dirFd) != 0) notes->push_back(Why("cannot sync the folder", folder, errno));
         ::close(dirFd);
     }
     return true;

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "kit/log.h"
 #include "ranking/default_ranking.h"
@@ -25,9 +27,29 @@ std::optional<RankingTableData>& Unsaved() {
     return table;
 }
 
-void Save(const RankingTableData& table) {
+// What the file on disk holds, as far as a save must care.
+struct OnDisk {
+    RankingReadStatus status = RankingReadStatus::Missing;
+    bool skipped = false;  // holds bytes the table does not: copy them before replacing it
     std::string why;
-    if (SaveRankingFile(RankingFilePath(), table, &why)) {
+};
+
+void Save(const RankingTableData& table, const OnDisk& disk) {
+    if (disk.status == RankingReadStatus::Failed) {
+        // It may still hold scores worth keeping, so it is never replaced.
+        kit::Log("ranking not saved, kept for this run only: %s could not be read, so it is left as it is (%s)",
+                 RankingFilePath().c_str(), disk.why.c_str());
+        Unsaved() = table;
+        return;
+    }
+    if (disk.skipped)
+        kit::Log("%s holds what the ranking could not read; copying it before it is rewritten",
+                 RankingFilePath().c_str());
+    std::string why;
+    std::vector<std::string> notes;
+    const bool saved = SaveRankingFile(RankingFilePath(), table, disk.skipped, &why, &notes);
+    for (const std::string& note : notes) kit::Log("ranking: %s", note.c_str());
+    if (saved) {
         Unsaved().reset();
         return;
     }
@@ -51,12 +73,27 @@ void AssignPlaces(RankingTableData& table) {
             if (table[i].score > table[j].score) ++table[j].place;
 }
 
+namespace {
+
+int LowestEntry(const RankingTableData& table) {
+    int lowest = kRankingSize - 1;
+    // From the bottom, so among equal lowest scores the fifth entry is the one.
+    for (int i = kRankingSize - 2; i >= 0; --i)
+        if (table[i].score < table[lowest].score) lowest = i;
+    return lowest;
+}
+
+}  // namespace
+
+bool EarnsPlace(const RankingTableData& table, int score) { return score > table[LowestEntry(table)].score; }
+
 bool InsertScore(RankingTableData& table, int score, const char* name) {
-    RankingEntry& last = table[kRankingSize - 1];
-    if (last.score >= score) return false;
-    last.score = score;
-    std::memset(last.name, 0, sizeof last.name);
-    std::strncpy(last.name, name, kRankingNameMax);
+    if (!EarnsPlace(table, score)) return false;
+    // The lowest score drops, wherever a hand-made file put it.
+    RankingEntry& dropped = table[LowestEntry(table)];
+    dropped.score = score;
+    std::memset(dropped.name, 0, sizeof dropped.name);
+    std::strncpy(dropped.name, name, kRankingNameMax);
     for (int i = 0; i < kRankingSize - 1; ++i)
         for (int j = i + 1; j < kRankingSize; ++j)
             if (table[i].score <= table[j].score) std::swap(table[i], table[j]);
@@ -66,33 +103,33 @@ bool InsertScore(RankingTableData& table, int score, const char* name) {
 
 namespace {
 
-// LoadRanking's work; false when a file exists that could not be read, which
-// is then never replaced: it may still hold scores worth keeping.
-bool Load() {
+// LoadRanking's work; says what the file on disk holds for a save to come.
+OnDisk Load() {
+    const std::string& path = RankingFilePath();
+    OnDisk disk;
+    ParsedRanking parsed;
+    disk.status = ReadRankingFile(path, &parsed, &disk.why);
+    disk.skipped = disk.status == RankingReadStatus::Ok && parsed.skipped;
     if (Unsaved()) {
         RankingTable = *Unsaved();
-        return true;
+        return disk;
     }
-    const std::string& path = RankingFilePath();
-    std::string text, why;
-    switch (ReadRankingFile(path, &text, &why)) {
+    switch (disk.status) {
     case RankingReadStatus::Missing:
         kit::Log("no ranking file yet, writing the default ranking to %s", path.c_str());
         RankingTable = DefaultRanking();
-        Save(RankingTable);
-        return true;
+        Save(RankingTable, disk);
+        return OnDisk{};
     case RankingReadStatus::Failed:
-        kit::Log("showing the default ranking: %s", why.c_str());
+        kit::Log("showing the default ranking: %s", disk.why.c_str());
         RankingTable = DefaultRanking();
-        return false;
+        return disk;
     case RankingReadStatus::Ok:
         break;
     }
-    const ParsedRanking parsed = ParseRanking(text);
     for (const std::string& problem : parsed.problems) kit::Log("%s %s", path.c_str(), problem.c_str());
-    if (CompleteRanking(parsed, &RankingTable))
-        kit::Log("%s repaired in memory; the next high score writes a valid file", path.c_str());
-    return true;
+    CompleteRanking(parsed, &RankingTable);
+    return disk;
 }
 
 }  // namespace
@@ -100,13 +137,7 @@ bool Load() {
 void LoadRanking() { Load(); }
 
 void RegisterScore(int score, const char* name) {
-    const bool mayReplace = Load();
+    OnDisk disk = Load();
     if (!InsertScore(RankingTable, score, name)) return;
-    if (mayReplace) {
-        Save(RankingTable);
-    } else {
-        kit::Log("ranking not saved, kept for this run only: %s could not be read, so it is left as it is",
-                 RankingFilePath().c_str());
-        Unsaved() = RankingTable;
-    }
+    Save(RankingTable, disk);
 }

@@ -58,11 +58,9 @@ void InputRankingScene::MoveLeft() {
 
 AbstractScene* InputRankingScene::Confirm(bool withSound) {
     RegisterScore(score, name.c_str());
-    if (withSound) {
-        // Heard to its end before the ranking appears, as on the title.
-        PlaySound(enterSe, kPlayOnce, 1);
-        while (IsSoundPlaying(enterSe) == 1) SleepMs(1);
-    }
+    // The ranking appears at once; the sound, released with this scene,
+    // still plays to its end.
+    if (withSound) PlaySound(enterSe, kPlayOnce, 1);
     return new DrawRanking;
 }
 

@@ -27,7 +27,7 @@ AbstractScene* Result::Update() {
     if (waitCount < kWaitUpdates) ++waitCount;
     if (waitCount < kWaitUpdates) return this;
     if (!PadPressed(PadButton::A)) return this;
-    if (score > RankingTable[kRankingSize - 1].score) return new InputRankingScene(score);
+    if (EarnsPlace(RankingTable, score)) return new InputRankingScene(score);
     return new DrawRanking;
 }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "archive_fixtures.h"
+#include "assets/archive_file_system.h"
 #include "tools/asset_commands.h"
 #include "tools/codec_block_writer.h"
 
@@ -44,6 +45,75 @@ protected:
     }
     ScratchFolder folder;
 };
+
+// ソ, 表 and 能 end in byte 0x5C in code page 932: no path may be cut there,
+// at any depth, in packing, listing, extracting or reading.
+TEST(AssetToolCodePage932, NamesWhoseSecondByteIs0x5CRoundTrip) {
+    ScratchFolder folder;
+    const std::vector<std::pair<std::string, Bytes>> files = {
+        {"表.bin", TextBytes(100, 1)},
+        {"ソフト表/能力.txt", TextBytes(200, 2)},
+        {"ソ/表/能/十.bin", TextBytes(300, 3)},
+        {"ソ/a表b/ソ", TextBytes(50, 4)},
+    };
+    for (const auto& [path, content] : files) folder.Put("in/" + path, content);
+    const std::string archive = folder / "x.resource";
+    ToolRun pack = RunTool({"pack", folder / "in", archive, "--code-page", "932"});
+    ASSERT_EQ(pack.code, 0) << pack.err;
+
+    ToolRun list = RunTool({"list", archive});
+    ASSERT_EQ(list.code, 0) << list.err;
+    for (const auto& [path, content] : files) EXPECT_NE(list.out.find(path), std::string::npos) << list.out;
+
+    ToolRun extract = RunTool({"extract", archive, folder / "out"});
+    ASSERT_EQ(extract.code, 0) << extract.err;
+    for (const auto& [path, content] : files) {
+        EXPECT_EQ(ReadBytes(folder / ("out/" + path)), content) << path;
+        std::string backslashed = path;
+        for (size_t at = backslashed.find('/'); at != std::string::npos; at = backslashed.find('/', at))
+            backslashed[at] = '\\';
+        for (const std::string& asked : {path, backslashed, "/" + path}) {
+            ToolRun cat = RunTool({"cat", archive, asked});
+            ASSERT_EQ(cat.code, 0) << asked << ": " << cat.err;
+            EXPECT_EQ(Bytes(cat.out.begin(), cat.out.end()), content) << asked;
+        }
+    }
+}
+
+// A game that sets no key reads its archives with the default key text; the
+// tool packs and reads such archives with --no-key.
+TEST_F(AssetToolTest, NoKeyPacksAndReadsTheArchiveOfAGameThatSetsNoKey) {
+    const std::string archive = folder / "Resource.resource";
+    ToolRun pack = RunTool({"pack", folder / "in", archive, "--no-key"});
+    ASSERT_EQ(pack.code, 0) << pack.err;
+
+    assets::ArchiveFileSystem game;
+    game.SetExtension("resource");
+    game.SetKeyText(std::nullopt);
+    game.SetDefaultKeyText(PITAPITA_ARCHIVE_DEFAULT_KEY_TEXT);
+    const assets::FileHandle h = game.Open(folder / "Resource/Images/Scene/Title.png");
+    ASSERT_NE(h, assets::kNoFile);
+    EXPECT_EQ(game.IsArchive(h), 1);
+    Bytes read(size_t(game.Size(h)));
+    EXPECT_EQ(game.Read(read.data(), 1, read.size(), h), int64_t(read.size()));
+    game.Close(h);
+    EXPECT_EQ(read, TextBytes(3000, 1));
+
+    EXPECT_NE(RunTool({"list", archive}).code, 0) << "this build's key does not open it";
+    ToolRun list = RunTool({"list", archive, "--no-key"});
+    ASSERT_EQ(list.code, 0) << list.err;
+    EXPECT_NE(list.out.find("7 members"), std::string::npos) << list.out;
+    ToolRun cat = RunTool({"cat", archive, "Images/Scene/Title.png", "--no-key"});
+    ASSERT_EQ(cat.code, 0) << cat.err;
+    EXPECT_EQ(Bytes(cat.out.begin(), cat.out.end()), TextBytes(3000, 1));
+    ToolRun extract = RunTool({"extract", archive, folder / "out", "--no-key"});
+    ASSERT_EQ(extract.code, 0) << extract.err;
+    EXPECT_EQ(ReadBytes(folder / "out/Images/Scene/Title.png"), TextBytes(3000, 1));
+
+    ToolRun both = RunTool({"list", archive, "--no-key", "--key", "x"});
+    EXPECT_EQ(both.code, 2);
+    EXPECT_NE(both.err.find("cannot go together"), std::string::npos) << both.err;
+}
 
 TEST_F(AssetToolTest, PackListExtractAndCatRoundTrip) {
     const std::string archive = folder / "Resource.resource";

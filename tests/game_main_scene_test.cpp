@@ -2,8 +2,12 @@
 // their scores, the cursor on the pointer and the stick, and the bomb tool.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+
 #include "app/pad_state.h"
 #include "kit/kit.h"
+#include "kit/platform.h"
 #include "play/game_main_scene.h"
 #include "scene_driver.h"
 #include "scratch_ranking.h"
@@ -160,6 +164,47 @@ TEST_F(PlayScene, TheStickPushesThePointerPastItsThreshold) {
         EXPECT_EQ(y, 500 + c.dy) << c.stickX << ", " << c.stickY;
         d.Frame();
         EXPECT_EQ(play->cursor->x, 800 + c.dx) << "read back the next frame";
+    }
+}
+
+// A desktop pointer stops at the screen's edge: held against it, the stick
+// piles nothing up, and pushing back moves the hand at once.
+TEST_F(PlayScene, TheHandStaysOnTheScreen) {
+    struct Case {
+        int startX, startY, stickX, stickY, edgeX, edgeY;
+    };
+    const Case cases[] = {
+        {5, 500, -32768, 0, 0, 500},
+        {1915, 500, 32767, 0, 1919, 500},
+        {800, 3, 0, 32767, 800, 0},
+        {800, 1076, 0, -32768, 800, 1079},
+    };
+    for (const Case& c : cases) {
+        SceneDriver d(new GameMain(0));
+        SetPointerPosition(c.startX, c.startY);
+        for (int i = 0; i < 120; ++i) d.Frame({}, c.stickX, c.stickY);
+        GameMain* play = d.As<GameMain>();
+        EXPECT_EQ(play->cursor->x, c.edgeX) << c.startX << "," << c.startY;
+        EXPECT_EQ(play->cursor->y, c.edgeY) << c.startX << "," << c.startY;
+        d.Frame({}, -c.stickX / 2, -c.stickY / 2);
+        d.Frame();
+        EXPECT_EQ(std::abs(play->cursor->x - c.edgeX) + std::abs(play->cursor->y - c.edgeY), 8) << "back at once";
+    }
+}
+
+TEST_F(PlayScene, APointerSetOffTheScreenStopsAtItsEdge) {
+    const int cases[][4] = {
+        {-50, 5000, 0, 1079}, {INT32_MIN, INT32_MAX, 0, 1079}, {INT32_MAX, INT32_MIN, 1919, 0}, {1920, 1080, 1919, 1079}};
+    for (const auto& c : cases) {
+        SetPointerPosition(c[0], c[1]);
+        int x = -1, y = -1;
+        GetPointerPosition(&x, &y);
+        EXPECT_EQ(x, c[2]) << c[0];
+        EXPECT_EQ(y, c[3]) << c[1];
+        kit::SetScriptedPointer(c[0], c[1]);
+        GetPointerPosition(&x, &y);
+        EXPECT_EQ(x, c[2]) << c[0];
+        EXPECT_EQ(y, c[3]) << c[1];
     }
 }
 

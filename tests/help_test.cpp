@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game_data_dir.h"
 #include "scene_driver.h"
+#include "scratch_ranking.h"
 #include "screens/title.h"
 
 namespace {
@@ -73,6 +75,18 @@ TEST(Help, TurningBackPutsTheStarHomeButKeepsItsSpeed) {
     EXPECT_EQ(HelpOf(d).starY, Help::kStarHomeY);
     EXPECT_EQ(HelpOf(d).starDx, dx);
     EXPECT_EQ(HelpOf(d).starDy, dy);
+}
+
+// The enter sound plays in the frame that hands over and releases it: it must
+// still be heard, not cut off by the release.
+TEST(Help, TheEnterSoundOutlivesThePage) {
+    ScratchRanking ranking;
+    InGameData data;
+    ASSERT_TRUE(data.entered());
+    SceneDriver d(new Help);
+    d.Frame({B});
+    ASSERT_NE(d.As<Title>(), nullptr);
+    EXPECT_EQ(kit::ReleasedSoundsStillPlaying(), 1u);
 }
 
 }  // namespace

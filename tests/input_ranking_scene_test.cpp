@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game_data_dir.h"
 #include "ranking/ranking_format.h"
 #include "scene_driver.h"
 #include "scratch_ranking.h"
@@ -144,6 +145,23 @@ TEST_F(NameEntryTest, ANineCharacterNameIsRegisteredWhole) {
     d.Press(Start);
     ASSERT_NE(d.As<DrawRanking>(), nullptr);
     EXPECT_STREQ(RankingTable[0].name, "Z12345678");
+}
+
+// START hands over in the same frame, without waiting for the confirmation
+// sound, which plays on to its end after the scene released it.
+TEST(NameEntrySound, StartHandsOverAtOnceAndTheSoundPlaysOn) {
+    ScratchRanking ranking;
+    InGameData data;
+    ASSERT_TRUE(data.entered());
+    SceneDriver d(new InputRankingScene(99));
+    d.Press(A);  // "A"
+    const int before = GetTickMs();
+    d.Frame({Start});
+    EXPECT_EQ(GetTickMs(), before) << "the frame waited for the sound";
+    ASSERT_NE(d.As<DrawRanking>(), nullptr);
+    EXPECT_EQ(kit::ReleasedSoundsStillPlaying(), 1u);
+    SleepMs(5000);
+    EXPECT_EQ(kit::ReleasedSoundsStillPlaying(), 0u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ranking/default_ranking.h"
 #include "ranking/ranking_format.h"
@@ -142,9 +143,17 @@ TEST_F(RankingFileTest, ANineCharacterNameIsWrittenBehindOneSpaceAndReadsBackWho
     EXPECT_STREQ(RankingTable[0].name, "Abcdefghi");
 }
 
+struct Kept {
+    int score;
+    const char* name;
+};
+
 struct DamagedCase {
     const char* what;
     std::string text;
+    // The file after a game registers 250 under "Hero", entry by entry.
+    std::vector<Kept> after;
+    bool backup;  // the old bytes must be kept beside the file
 };
 
 // ctest shows the case, not the struct's bytes.
@@ -152,24 +161,29 @@ void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.what; }
 
 class DamagedRankingTest : public RankingFileTest, public testing::WithParamInterface<DamagedCase> {};
 
-TEST_P(DamagedRankingTest, LoadsFiveValidEntriesAndTheNextSaveWritesAValidFile) {
-    WriteAll(file_, GetParam().text);
+TEST_P(DamagedRankingTest, EveryReadableScoreThatStillRanksSurvivesTheNextSave) {
+    const DamagedCase& c = GetParam();
+    WriteAll(file_, c.text);
+    testing::internal::CaptureStderr();
     LoadRanking();
-    for (int i = 0; i < kRankingSize; ++i) {
-        EXPECT_TRUE(IsRankingName(RankingTable[i].name)) << i;
-        if (i > 0) {
-            EXPECT_GE(RankingTable[i - 1].score, RankingTable[i].score) << i;
-        }
-    }
-    RankingTableData placed = RankingTable;
-    AssignPlaces(placed);
-    EXPECT_EQ(FormatRanking(placed), FormatRanking(RankingTable));
-    EXPECT_EQ(ReadAll(file_), GetParam().text) << "loading alone never rewrites the file";
+    EXPECT_EQ(ReadAll(file_), c.text) << "loading alone never rewrites the file";
+    RegisterScore(250, "Hero");
+    const std::string log = testing::internal::GetCapturedStderr();
 
-    RegisterScore(1000, "Hero");
     const ParsedRanking written = ParseRanking(ReadAll(file_));
-    EXPECT_TRUE(written.problems.empty()) << written.problems.front();
-    EXPECT_STREQ(written.entries.at(0).name, "Hero");
+    EXPECT_FALSE(written.skipped) << written.problems.front();
+    ASSERT_EQ(written.entries.size(), c.after.size());
+    for (size_t i = 0; i < c.after.size(); ++i) {
+        EXPECT_EQ(written.entries[i].score, c.after[i].score) << i;
+        EXPECT_STREQ(written.entries[i].name, c.after[i].name) << i;
+    }
+    if (c.backup) {
+        EXPECT_EQ(ReadAll(dir_ / "rankingdata.txt.bak"), c.text) << "the old bytes are kept whole";
+        EXPECT_NE(log.find("kept the old"), std::string::npos) << log;
+    } else {
+        EXPECT_FALSE(fs::exists(dir_ / "rankingdata.txt.bak"));
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "rankingdata.txt.new"));
 }
 
 std::string Garbage() {
@@ -178,17 +192,98 @@ std::string Garbage() {
     return bytes;
 }
 
+const std::vector<Kept> kFiveAndHero = {{500, "A"}, {400, "B"}, {300, "C"}, {250, "Hero"}, {200, "D"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Ranking, DamagedRankingTest,
-    testing::Values(DamagedCase{"empty", ""},
-                    DamagedCase{"too few lines", "1 5 A\n2 4 B\n"},
-                    DamagedCase{"a blank name", "1 5\n2 4 B\n3 3 C\n4 2 D\n5 1 E\n"},
-                    DamagedCase{"a huge number", "1 5 A\n2 99999999999999999999999 B\n3 3 C\n4 2 D\n5 1 E\n"},
-                    DamagedCase{"places outside 1..5", "0 5 A\n9 4 B\n3 3 C\n4 2 D\n5 1 E\n"},
-                    DamagedCase{"a name too long", "1 5 ABCDEFGHIJKLMNOPQRSTUVWXYZ\n2 4 B\n3 3 C\n4 2 D\n5 1 E\n"},
-                    DamagedCase{"out of order", "1 1 A\n2 2 B\n3 3 C\n4 4 D\n5 5 E\n"},
-                    DamagedCase{"garbage bytes", Garbage()}),
+    testing::Values(
+        DamagedCase{"place 0 on every line", "0 500 A\n0 400 B\n0 300 C\n0 200 D\n0 100 E\n", kFiveAndHero, false},
+        DamagedCase{"all five entries on one line", "1 500 A 2 400 B 3 300 C 4 200 D 5 100 E", kFiveAndHero, false},
+        DamagedCase{"CR line ends", "1 500 A\r2 400 B\r3 300 C\r4 200 D\r5 100 E\r", kFiveAndHero, false},
+        DamagedCase{"CR LF line ends", "1 500 A\r\n2 400 B\r\n3 300 C\r\n4 200 D\r\n5 100 E\r\n", kFiveAndHero,
+                    false},
+        DamagedCase{"rising order", "5 100 E\n4 200 D\n3 300 C\n2 400 B\n1 500 A\n", kFiveAndHero, false},
+        DamagedCase{"a +500 score", "1 +500 A\n2 400 B\n3 300 C\n4 200 D\n5 100 E\n", kFiveAndHero, false},
+        DamagedCase{"names off the keyboard",
+                    "1 500 Ev-lyn!\n2 400 J\xc3\xbcrgen\n3 300 C\n4 200 D\n5 100 E\n",
+                    {{500, "Ev-lyn!"}, {400, "J\xc3\xbcrgen"}, {300, "C"}, {250, "Hero"}, {200, "D"}},
+                    false},
+        DamagedCase{"a name too long", "1 500 Evelynnnnnnnnnn\n2 400 B\n3 300 C\n4 200 D\n5 100 E\n",
+                    {{500, "Evelynnnn"}, {400, "B"}, {300, "C"}, {250, "Hero"}, {200, "D"}},
+                    true},
+        DamagedCase{"a name across byte 4096",
+                    std::string(4087, ' ') + "1 500 Evelyn\n2 400 B\n3 300 C\n4 200 D\n5 100 E\n",
+                    {{500, "Evelyn"}, {400, "B"}, {300, "C"}, {250, "Hero"}, {200, "D"}},
+                    false},
+        DamagedCase{"a blank name", "1 500\n2 400 B\n3 300 C\n4 200 D\n5 100 E\n",
+                    {{400, "B"}, {300, "C"}, {250, "Hero"}, {200, "D"}, {100, "E"}},
+                    true},
+        DamagedCase{"a huge number", "1 500 A\n2 99999999999999999999999 B\n3 300 C\n4 200 D\n5 100 E\n",
+                    {{500, "A"}, {300, "C"}, {250, "Hero"}, {200, "D"}, {100, "E"}},
+                    true},
+        DamagedCase{"a sixth entry", "1 500 A\n2 400 B\n3 300 C\n4 200 D\n5 100 E\n6 50 F\n", kFiveAndHero, true},
+        DamagedCase{"ten megabytes after the entries",
+                    "1 500 A\n2 400 B\n3 300 C\n4 200 D\n5 100 E\n" + std::string(10 << 20, 'x'), kFiveAndHero,
+                    true},
+        DamagedCase{"ten megabytes of blank lines before the entries",
+                    std::string(10 << 20, '\n') + "1 500 A\n2 400 B\n3 300 C\n4 200 D\n5 100 E\n", kFiveAndHero,
+                    false},
+        DamagedCase{"only two entries", "1 500 A\n2 400 B\n",
+                    {{500, "A"}, {400, "B"}, {250, "Hero"}, {5, "Pitapita"}, {4, "Usapyon"}},
+                    false},
+        DamagedCase{"binary junk", Garbage(),
+                    {{250, "Hero"}, {5, "Pitapita"}, {4, "Usapyon"}, {3, "Mochi"}, {2, "Kumachan"}},
+                    true},
+        DamagedCase{"empty", "", {{250, "Hero"}, {5, "Pitapita"}, {4, "Usapyon"}, {3, "Mochi"}, {2, "Kumachan"}},
+                    false}),
     [](const testing::TestParamInfo<DamagedCase>& info) { return "Case" + std::to_string(info.index); });
+
+// The table a scene shows is the file's, places and order as they stand.
+TEST_F(RankingFileTest, LoadingShowsTheFileAsItStands) {
+    WriteAll(file_, "0 100 E\n0 500 A\n4 300 C\n4 400 B\n1 200 D\n");
+    LoadRanking();
+    EXPECT_EQ(FormatRanking(RankingTable), FormatRanking(RankingTableData{{
+                                               {0, "E", 100}, {0, "A", 500}, {4, "C", 300}, {4, "B", 400},
+                                               {1, "D", 200}}}));
+}
+
+TEST_F(RankingFileTest, AnOlderBackupIsNeverOverwritten) {
+    const std::string first = "1 500 A\n2 400 B\n3 300 C\n4 200 D\n5 100 E\nfirst\n";
+    const std::string second = "1 500 A\n2 400 B\n3 300 C\n4 200 D\n5 100 E\nsecond\n";
+    WriteAll(dir_ / "rankingdata.txt.bak", "older");
+    WriteAll(file_, first);
+    testing::internal::CaptureStderr();
+    RegisterScore(250, "Hero");
+    WriteAll(file_, second);
+    RegisterScore(260, "Again");
+    RegisterScore(270, "Clean");  // the file is whole now: no third copy
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadAll(dir_ / "rankingdata.txt.bak"), "older");
+    EXPECT_EQ(ReadAll(dir_ / "rankingdata.txt.bak2"), first);
+    EXPECT_EQ(ReadAll(dir_ / "rankingdata.txt.bak3"), second);
+    EXPECT_FALSE(fs::exists(dir_ / "rankingdata.txt.bak4"));
+}
+
+// A link planted at the temporary name must neither receive the save nor
+// become the ranking file.
+TEST_F(RankingFileTest, ALinkAtTheTemporaryNameIsNotFollowed) {
+    const fs::path elsewhere = dir_ / "elsewhere.txt";
+    WriteAll(elsewhere, "not the ranking");
+    WriteAll(file_, FormatRanking(DefaultRanking()));
+    fs::create_symlink(elsewhere, dir_ / "rankingdata.txt.new");
+    RegisterScore(7, "Hero");
+    EXPECT_EQ(ReadAll(elsewhere), "not the ranking");
+    EXPECT_FALSE(fs::is_symlink(file_));
+    EXPECT_EQ(ReadAll(file_), DefaultPlusHero());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "rankingdata.txt.new")));
+}
+
+TEST_F(RankingFileTest, ALeftoverTemporaryFileIsReplaced) {
+    WriteAll(file_, FormatRanking(DefaultRanking()));
+    WriteAll(dir_ / "rankingdata.txt.new", std::string(5000, 'z'));
+    RegisterScore(7, "Hero");
+    EXPECT_EQ(ReadAll(file_), DefaultPlusHero());
+}
 
 TEST_F(RankingFileTest, AFolderThatCannotBeCreatedKeepsTheScoreInMemory) {
     WriteAll(dir_ / "notafolder", "");
@@ -205,12 +300,13 @@ TEST_F(RankingFileTest, AFolderThatCannotBeCreatedKeepsTheScoreInMemory) {
 
 TEST_F(RankingFileTest, AFileThatCannotBeReadIsNeverReplaced) {
     fs::create_directory(file_);  // opens, but reading fails
+    WriteAll(file_ / "inside", "keep me");
     testing::internal::CaptureStderr();
     RegisterScore(7, "Hero");
     LoadRanking();
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(InTable("Hero", 7));
-    EXPECT_TRUE(fs::is_directory(file_));
+    EXPECT_EQ(ReadAll(file_ / "inside"), "keep me");
     EXPECT_NE(log.find("could not be read"), std::string::npos) << log;
 }
 
@@ -293,6 +389,17 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return name;
     });
+
+// The second fsync is the folder's, after the rename: the save stands, and
+// the log says the folder could not be synced.
+TEST_F(RankingFileTest, AFolderThatCannotBeSyncedIsLogged) {
+    if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here";
+    WriteAll(file_, FormatRanking(DefaultRanking()));
+    const CommandRun run = RunChild("register", dir_, Strace(dir_, "fsync:error=EIO:when=2"));
+    ASSERT_TRUE(run.succeeded && Has(run, "done")) << run.output;
+    EXPECT_TRUE(Has(run, "cannot sync the folder")) << run.output;
+    EXPECT_EQ(ReadAll(file_), DefaultPlusHero());
+}
 
 // Kills the saving child at the n-th call of each system call a save makes, for
 // every n until the save completes: each time the file must be whole, old or new.

@@ -82,7 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {"New", "D", "C", "B", "A"},
                    {1, 0, 0, 0, 0},
-                   {1, 2, 2, 2, 2}}),
+                   {1, 2, 2, 2, 2}},
+        InsertCase{"in a file of rising scores the lowest drops, not the fifth",
+                   {{"E", 100}, {"D", 200}, {"C", 300}, {"B", 400}, {"A", 500}},
+                   250,
+                   {"A", "B", "C", "New", "D"},
+                   {500, 400, 300, 250, 200},
+                   {1, 2, 3, 4, 5}},
+        InsertCase{"the lowest in the middle of an unsorted file drops",
+                   {{"A", 300}, {"B", 100}, {"C", 500}, {"D", 200}, {"E", 400}},
+                   150,
+                   {"C", "E", "A", "D", "New"},
+                   {500, 400, 300, 200, 150},
+                   {1, 2, 3, 4, 5}}),
     [](const testing::TestParamInfo<InsertCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(InsertScore, AScoreEqualToTheFifthIsNotEntered) {

@@ -79,6 +79,9 @@ TEST(ReplayScript, BadLinesAreReportedWithTheirNumber) {
         {"x* 0 0 0 - -", "line 1:"},
         {"999999999999999* 0 0 0 - -", "line 1:"},
         {"0 1.5 0 - -", "line 1:"},
+        {"0 0 0 -2147483648 0", "line 1:"},  // would overflow the hand's arithmetic
+        {"0 0 0 0 2147483647", "line 1:"},
+        {"0 0 0 100001 0", "line 1:"},
     };
     for (const Case& c : cases) {
         ReplayScript script;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "assets/archive_format.h"
 #include "assets/byte_order.h"
 #include "archive_fixtures.h"
 #include "kit/text/text_codec.h"
@@ -79,6 +80,46 @@ TEST(ResourceArchive, LookupIgnoresLetterCaseAndTakesEitherSeparator) {
     EXPECT_EQ(archive->FindMember("Images/Scene"), nullptr) << "a folder is not a member";
     EXPECT_EQ(archive->FindMember("Images//Scene/Title.png"), nullptr);
     EXPECT_EQ(archive->FindMember("Scene/Title.png"), nullptr);
+}
+
+// A folder whose name ends in 表 (0x95 0x5C) is no trailing separator.
+TEST(ResourceArchive, FoldersEndingInA0x5CTrailByteAreFound) {
+    tools::ArchiveNode tree = Folder("", {Folder("ソフト表", {File("能力.txt", TextBytes(10, 1))})});
+    tools::ArchiveWriteOptions options = Options();
+    options.codePage = 932;
+    std::shared_ptr<const assets::ResourceArchive> archive = OpenBytes(Write(tree, options));
+    ASSERT_TRUE(archive);
+    std::string folder, member;
+    ASSERT_TRUE(kit::EncodeFromUtf8("ソフト表", 932, &folder));
+    ASSERT_TRUE(kit::EncodeFromUtf8("能力.txt", 932, &member));
+    ASSERT_EQ(folder.back(), '\\');
+    EXPECT_GT(archive->FindDirectory(folder), 0);
+    EXPECT_EQ(archive->FindDirectory(folder + "\\"), archive->FindDirectory(folder));
+    EXPECT_TRUE(archive->FindMember(folder + "\\" + member));
+    EXPECT_TRUE(archive->FindMember(folder + "/" + member));
+}
+
+TEST(ArchivePath, SeparatorsAreNeverTheSecondByteOfACharacter) {
+    struct Case {
+        uint32_t codePage;
+        std::string text;
+        size_t first, last;
+    };
+    const size_t none = std::string::npos;
+    const Case cases[] = {
+        {932, "\x83\x5C", none, none},               // ソ
+        {932, "a\x95\x5C/b\x94\x5C\\c", 3, 7},      // a表/b能\c
+        {932, "\x5C\x95\x5C", 0, 0},
+        {936, "\x81\x5C\\", 2, 2},
+        {949, "\x81\x5C/", 2, 2},
+        {950, "\xA4\x5C\xA4\x5C", none, none},
+        {65001, "a\\b/c", 1, 3},
+        {1252, "\x95\x5C", 1, 1},                   // single-byte: every 0x5C separates
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(assets::FindPathSeparator(c.text, c.codePage), c.first) << c.codePage << " " << c.text;
+        EXPECT_EQ(assets::FindLastPathSeparator(c.text, c.codePage), c.last) << c.codePage << " " << c.text;
+    }
 }
 
 TEST(ResourceArchive, SizeLimitedHuffmanCodesOnlyTheEnds) {

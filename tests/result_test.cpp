@@ -30,7 +30,7 @@ TEST(Result, AHeldSinceThePlaySceneIsNotAPress) {
     EXPECT_NE(d.As<Result>(), nullptr);
 }
 
-TEST(Result, ComparesStrictlyWithTheFifthScore) {
+TEST(Result, ComparesStrictlyWithTheLowestScore) {
     struct Case {
         const char* file;
         int score;
@@ -41,6 +41,9 @@ TEST(Result, ComparesStrictlyWithTheFifthScore) {
         {"1 9 A\n2 8 B\n3 7 C\n4 6 D\n5 5 E\n", 5, false},
         {"1 0 A\n1 0 B\n1 0 C\n1 0 D\n1 0 E\n", 0, false},
         {"1 0 A\n1 0 B\n1 0 C\n1 0 D\n1 0 E\n", 1, true},
+        // A hand-made file in rising order: 6 beats the lowest, not the fifth.
+        {"5 5 E\n4 6 D\n3 7 C\n2 8 B\n1 9 A\n", 6, true},
+        {"5 5 E\n4 6 D\n3 7 C\n2 8 B\n1 9 A\n", 5, false},
     };
     for (const Case& c : cases) {
         ScratchRanking ranking;

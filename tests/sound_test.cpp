@@ -18,6 +18,7 @@
 
 #include "kit/clock.h"
 #include "kit/kit.h"
+#include "kit/sound_clip.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -80,6 +81,26 @@ TEST_F(SoundTest, APlayStopsAsMuchVirtualTimeAfterItStartedAsTheSoundLasts) {
         ++waited;
     }
     EXPECT_EQ(waited, 300);
+}
+
+// A scene may play a sound in the frame that releases it: the play finishes,
+// the handle is gone at once, and nothing else about handles changes.
+TEST_F(SoundTest, ASoundReleasedWhilePlayingOnceFinishesItsPlay) {
+    int beep = Load(kBeep);
+    int loop = Load(kLoop);
+    PlaySound(beep, kPlayOnce, 1);
+    PlaySound(loop, kPlayLoop, 1);
+    ASSERT_EQ(ReleaseSound(beep), 0);
+    ASSERT_EQ(ReleaseSound(loop), 0);
+    EXPECT_EQ(IsSoundPlaying(beep), -1);
+    EXPECT_EQ(PlaySound(beep, kPlayOnce, 1), -1);
+    EXPECT_EQ(ReleaseSound(beep), -1);
+    EXPECT_EQ(kit::ReleasedSoundsStillPlaying(), 1u) << "the loop stops with its release";
+    const std::vector<int> heard = PullLeft(kit::kMixRate * 3 / 10);
+    EXPECT_GT(Peak(heard), 8000) << "the beep plays on";
+    EXPECT_GT(Peak(std::vector<int>(heard.end() - 4800, heard.end())), 8000) << "to its end";
+    EXPECT_EQ(kit::ReleasedSoundsStillPlaying(), 0u);
+    EXPECT_EQ(Peak(PullLeft(4800)), 0);
 }
 
 TEST_F(SoundTest, LoopsUntilStoppedAndStopIsImmediate) {

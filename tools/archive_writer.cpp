@@ -75,7 +75,7 @@ private:
             Child child{&node, {}, {}};
             if (!Spell(node.name, &child.spelled, why)) return false;
             child.upper = assets::UpperCaseName(child.spelled, options_.codePage);
-            if (child.spelled.empty() || child.spelled.find_first_of("/\\") != std::string::npos) {
+            if (child.spelled.empty() || assets::FindPathSeparator(child.spelled, options_.codePage) != std::string::npos) {
                 *why = "the name \"" + node.name + "\" cannot be stored";
                 return false;
             }

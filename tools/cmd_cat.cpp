@@ -7,7 +7,7 @@ int RunCatCommand(const std::vector<std::string>& args, CommandIo& io) {
     ParsedArgs parsed;
     if (!ParseCommandArgs(args, ArchiveKeyOptions(), 2, 2, "cat", &parsed, io.err)) return kExitUsage;
     if (parsed.help) {
-        io.out << "usage: pitapita-assets cat ARCHIVE PATH [--key KEY] [--default-key TEXT]\n"
+        io.out << "usage: pitapita-assets cat ARCHIVE PATH [--key KEY | --no-key] [--default-key TEXT]\n"
                   "Writes one member's bytes to standard output. PATH is found as the game finds it:\n"
                   "letter case ignored, '/' or '\\' between names.\n"
                << kArchiveKeyHelp;

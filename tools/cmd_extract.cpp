@@ -9,7 +9,7 @@ int RunExtractCommand(const std::vector<std::string>& args, CommandIo& io) {
     ParsedArgs parsed;
     if (!ParseCommandArgs(args, ArchiveKeyOptions(), 2, 2, "extract", &parsed, io.err)) return kExitUsage;
     if (parsed.help) {
-        io.out << "usage: pitapita-assets extract ARCHIVE OUTDIR [--key KEY] [--default-key TEXT]\n"
+        io.out << "usage: pitapita-assets extract ARCHIVE OUTDIR [--key KEY | --no-key] [--default-key TEXT]\n"
                   "Writes every member into OUTDIR, in the folders the archive stores.\n"
                << kArchiveKeyHelp;
         return kExitOk;

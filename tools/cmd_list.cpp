@@ -10,7 +10,7 @@ int RunListCommand(const std::vector<std::string>& args, CommandIo& io) {
     ParsedArgs parsed;
     if (!ParseCommandArgs(args, ArchiveKeyOptions(), 1, 1, "list", &parsed, io.err)) return kExitUsage;
     if (parsed.help) {
-        io.out << "usage: pitapita-assets list ARCHIVE [--key KEY] [--default-key TEXT]\n"
+        io.out << "usage: pitapita-assets list ARCHIVE [--key KEY | --no-key] [--default-key TEXT]\n"
                   "Lists every member with its size, its packed size in the archive and its last write time.\n"
                << kArchiveKeyHelp;
         return kExitOk;

@@ -34,6 +34,10 @@ bool ParseCommandArgs(const std::vector<std::string>& args, const std::vector<Co
         }
         parsed->positional.push_back(arg);
     }
+    if (parsed->Has("--key") && parsed->Has("--no-key")) {
+        err << "pitapita-assets " << command << ": --key and --no-key cannot go together\n";
+        return false;
+    }
     if (parsed->positional.size() < minPositional || parsed->positional.size() > maxPositional) {
         err << "pitapita-assets " << command << ": wrong number of arguments (try --help)\n";
         return false;
@@ -42,21 +46,25 @@ bool ParseCommandArgs(const std::vector<std::string>& args, const std::vector<Co
 }
 
 const std::vector<CommandOption>& ArchiveKeyOptions() {
-    static const std::vector<CommandOption> options{{"--key", true}, {"--default-key", true}};
+    static const std::vector<CommandOption> options{{"--key", true}, {"--no-key", false}, {"--default-key", true}};
     return options;
 }
 
 const char* const kArchiveKeyHelp =
     "  --key KEY            the archive's key (default: the key this build was made with)\n"
+    "  --no-key             no key: the archive of a game that sets none (the default key text stands in)\n"
     "  --default-key TEXT   the text that fills short keys (default: this build's)\n";
-
-std::string KeyTextOf(const ParsedArgs& args) {
-    // Cut like the game cuts the key it is given.
-    return args.Get("--key", PITAPITA_ARCHIVE_KEY).substr(0, assets::kMaxSetKeyTextBytes);
-}
 
 std::string DefaultKeyTextOf(const ParsedArgs& args) {
     return args.Get("--default-key", PITAPITA_ARCHIVE_DEFAULT_KEY_TEXT);
 }
+
+std::string KeyTextOf(const ParsedArgs& args) {
+    // A reader given no key uses the default key text in its place.
+    if (args.Has("--no-key")) return DefaultKeyTextOf(args);
+    // Cut like the game cuts the key it is given.
+    return args.Get("--key", PITAPITA_ARCHIVE_KEY).substr(0, assets::kMaxSetKeyTextBytes);
+}
+
 
 }  // namespace tools

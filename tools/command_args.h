@@ -36,7 +36,8 @@ bool ParseCommandArgs(const std::vector<std::string>& args, const std::vector<Co
 const std::vector<CommandOption>& ArchiveKeyOptions();
 extern const char* const kArchiveKeyHelp;
 
-// The key text and default key text chosen by --key / --default-key, or the build's.
+// The key text and default key text chosen by --key / --no-key /
+// --default-key, or the build's.
 std::string KeyTextOf(const ParsedArgs& args);
 std::string DefaultKeyTextOf(const ParsedArgs& args);
 

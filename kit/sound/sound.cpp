@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <stop_token>
@@ -59,13 +60,22 @@ public:
     bool DeviceOpen() const { return device_ != 0; }
 
     int Load(const char* path, int buffers);
+    // The handle ends at once; a play once that is sounding finishes first,
+    // so a scene can play its sound in the frame it hands over.
     bool Release(int handle) {
         if (!sounds_.Owns(handle)) return false;
-        mixer_.RemoveSound(handle);  // the device no longer reads the clip...
-        return sounds_.Release(handle);  // ...before it is freed
+        ReapFinished();
+        const int drainId = nextDrainId_;
+        nextDrainId_ = nextDrainId_ == INT_MIN ? -1 : nextDrainId_ - 1;
+        if (mixer_.Retire(handle, drainId)) {
+            draining_.push_back(Draining{drainId, sounds_.Take(handle)});
+            return true;
+        }
+        return sounds_.Release(handle);  // the device no longer reads the clip
     }
     void ReleaseAll() {
-        mixer_.RemoveAll();
+        mixer_.RemoveAll();  // the device no longer reads any clip...
+        draining_.clear();   // ...before they are freed
         sounds_.ReleaseAll();
     }
     LoadedSound* Get(int handle) const { return sounds_.Get(handle); }
@@ -83,6 +93,16 @@ public:
         }
         lastSyncMs_ = now;
     }
+
+    // Frees the released sounds whose last play has ended.
+    void ReapFinished() {
+        std::erase_if(draining_, [this](const Draining& d) {
+            if (mixer_.IsPlaying(d.id)) return false;
+            mixer_.RemoveSound(d.id);
+            return true;
+        });
+    }
+    size_t DrainingCount() const { return draining_.size(); }
 
 private:
     static void Callback(void* self, Uint8* stream, int bytes) {
@@ -119,8 +139,15 @@ private:
         device_ = 0;
     }
 
+    struct Draining {
+        int id;  // in the mixer; negative, so never a handle
+        std::unique_ptr<LoadedSound> sound;
+    };
+
     SoundMixer mixer_;
     HandleTable<LoadedSound> sounds_{HandleKind::Sound};
+    std::vector<Draining> draining_;
+    int nextDrainId_ = -1;
     SDL_AudioDeviceID device_ = 0;
     bool started_ = false;
     double lastSyncMs_ = 0.0;
@@ -128,6 +155,7 @@ private:
 
 int AudioSystem::Load(const char* path, int buffers) {
     StartIfNeeded();
+    ReapFinished();
     std::vector<uint8_t> bytes;
     if (!ReadFile(path, &bytes)) return -1;  // ReadFile has logged why
     std::string why;
@@ -173,6 +201,11 @@ void StopSoundOutput() { Audio().Stop(); }
 
 bool AudioDeviceOpen() { return Audio().DeviceOpen(); }
 bool ReleaseSoundHandle(int handle) { return Audio().Release(handle); }
+size_t ReleasedSoundsStillPlaying() {
+    Audio().SyncToClock();
+    Audio().ReapFinished();
+    return Audio().DrainingCount();
+}
 void PullMixedAudio(int16_t* out, size_t frames) { Audio().Mixer().Mix(out, frames); }
 
 bool SoundFullyDecoded(int handle) {

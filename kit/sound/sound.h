@@ -20,6 +20,8 @@ bool AudioDeviceOpen();
 // The release behind ReleaseSound, for the kit's single release operation:
 // false when handle is not a live sound handle.
 bool ReleaseSoundHandle(int handle);
+// How many released sounds still finish a play once; frees those that ended.
+size_t ReleasedSoundsStillPlaying();
 
 // Pulls the next frames of the mix, interleaved stereo at 48 kHz, as the
 // device would; lets tests listen without a device.

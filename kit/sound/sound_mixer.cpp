@@ -23,6 +23,21 @@ void SoundMixer::RemoveSound(int id) {
     channels_.erase(id);
 }
 
+bool SoundMixer::Retire(int id, int newId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = channels_.find(id);
+    if (it == channels_.end()) return false;
+    Channel channel = std::move(it->second);
+    channels_.erase(it);
+    bool sounding = false;
+    for (Voice& v : channel.voices) {
+        if (v.loop) v.active = false;
+        sounding = sounding || v.active;
+    }
+    if (sounding) channels_[newId] = std::move(channel);
+    return sounding;
+}
+
 void SoundMixer::RemoveAll() {
     std::lock_guard<std::mutex> lock(mutex_);
     channels_.clear();

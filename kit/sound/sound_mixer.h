@@ -29,6 +29,10 @@ public:
     // buffers: how many plays of the sound may sound at once (at least 1).
     void AddSound(int id, const SoundClip* clip, int buffers);
     void RemoveSound(int id);
+    // Moves the sound's plays to newId (an id no sound has) with its loops
+    // stopped, so that a play once may finish after its handle is gone. True
+    // when something still sounds there; false, with nothing kept, otherwise.
+    bool Retire(int id, int newId);
     void RemoveAll();
 
     // fromTop: a new play from the start, or the oldest play restarted when

@@ -174,8 +174,9 @@ void BackScreenToWindow(const Letterbox& box, int x, int y, int* windowX, int* w
 void SetScriptedPad(const PadRecord& record) { scriptedPad = record; }
 
 void SetScriptedPointer(int x, int y) {
-    scriptedPointerX = x;
-    scriptedPointerY = y;
+    // Like a desktop pointer, it stops at the screen's edge.
+    scriptedPointerX = std::clamp(x, 0, kScreenWidth - 1);
+    scriptedPointerY = std::clamp(y, 0, kScreenHeight - 1);
 }
 
 }  // namespace kit
@@ -229,6 +230,8 @@ int GetPointerPosition(int* x, int* y) {
 }
 
 int SetPointerPosition(int x, int y) {
+    x = std::clamp(x, 0, kit::kScreenWidth - 1);
+    y = std::clamp(y, 0, kit::kScreenHeight - 1);
     SDL_Window* window = kit::Headless() ? nullptr : kit::Window();
     if (!window) {
         kit::SetScriptedPointer(x, y);
