@@ -9,7 +9,7 @@
 
 #include "kit/clock.h"
 #include "kit/kit.h"
-#include "kit/sound.h"
+#include "kit/sound/sound.h"
 
 class InGameData {
 public:

@@ -18,7 +18,7 @@
 
 #include "kit/clock.h"
 #include "kit/kit.h"
-#include "kit/sound_clip.h"
+#include "kit/sound/sound_clip.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
