@@ -53,6 +53,7 @@ FrameLoopResult RunGame(double nextFrameTime, const std::function<AbstractScene*
     managers->push_back(manager);
     if (manager->current && PumpEvents() == 0) {
         for (long frame = 0;; ++frame) {
+            if (hooks.beforeSceneUpdate) hooks.beforeSceneUpdate(frame, *manager->current);
             if (hooks.beforeUpdate) hooks.beforeUpdate(frame);
             AbstractScene* next = manager->Update();
             result.frames = frame + 1;

@@ -11,6 +11,8 @@ constexpr double FramePeriod = 1000.0 / 60.0;
 struct FrameHooks {
     // Before frame n's Update (n counts from 0).
     std::function<void(long n)> beforeUpdate;
+    // The same moment, with the scene whose Update is about to run.
+    std::function<void(long n, const AbstractScene& current)> beforeSceneUpdate;
     // After frame n was presented.
     std::function<void(long n)> afterPresent;
     // True to stop after frame n (the headless runner's frame limit).
