@@ -66,8 +66,8 @@ FrameLoopResult RunGame(double nextFrameTime, const std::function<AbstractScene*
             manager->Draw();
             PresentScreen();
             SetWindowVisible(1);
-            PaceFrame(nextFrameTime);
             if (hooks.afterPresent) hooks.afterPresent(frame);
+            PaceFrame(nextFrameTime);
             if (IsKeyDown(1)) break;
             if (PumpEvents() != 0) break;
             if (hooks.stopAfter && hooks.stopAfter(frame)) break;

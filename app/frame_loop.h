@@ -13,7 +13,7 @@ struct FrameHooks {
     std::function<void(long n)> beforeUpdate;
     // The same moment, with the scene whose Update is about to run.
     std::function<void(long n, const AbstractScene& current)> beforeSceneUpdate;
-    // After frame n was presented.
+    // After frame n was presented, before the wait for the next one.
     std::function<void(long n)> afterPresent;
     // True to stop after frame n (the headless runner's frame limit).
     std::function<bool(long n)> stopAfter;

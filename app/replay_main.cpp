@@ -42,7 +42,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pitapita-replay [--frames N] [--input FILE | --random SEED] [--capture N:FILE.png]... [--scene NAME]\n"
-    "                       [--bench] [--preload] [--real-time]\n"
+    "                       [--bench] [--preload] [--real-time] [--window]\n"
     "  --frames N            run N frames (fewer if the game ends); default: the frames of --input\n"
     "  --input FILE          one line per frame: BUTTONS(hex) STICKX STICKY POINTERX POINTERY\n"
     "                        (\"- -\" leaves the pointer alone, \"N*\" repeats a line, \"#\" comments)\n"
@@ -52,7 +52,8 @@ constexpr const char* kUsage =
     "  --random SEED         random presses, holds, stick throws and pointer moves, steered through every scene;\n"
     "                        the credits start a new game, until --frames N frames have run\n"
     "  --preload             decode the later scenes' pictures on a helper thread from the start, as the game does\n"
-    "  --real-time           take 1/60 s of wall time per frame, as a player would, so the helper has its time\n";
+    "  --real-time           take 1/60 s of wall time per frame, as a player would, so the helper has its time\n"
+    "  --window              run in a real window with sound, on the real clock, still fed by the script\n";
 
 struct Options {
     long frames = -1;
@@ -62,6 +63,7 @@ struct Options {
     bool bench = false;
     bool preload = false;
     bool realTime = false;
+    bool window = false;
     bool random = false;
     uint64_t seed = 0;
 };
@@ -85,6 +87,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             options->preload = true;
         } else if (arg == "--real-time") {
             options->realTime = true;
+        } else if (arg == "--window") {
+            options->window = true;
         } else if (arg == "--help" || arg == "-h") {
             *error = "";
             return false;
@@ -210,7 +214,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    kit::SetHeadless(true);
+    // In a window the kit's own clock paces the frames already.
+    kit::SetHeadless(!options.window);
+    kit::SetScriptedDevices(true);
+    if (options.window) {
+        kit::SetStartWindowed(true);
+        options.realTime = false;
+    }
     kit::SeedRandom(1);
 
     bool failed = false;
