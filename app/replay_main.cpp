@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/first_scene.h"
@@ -191,11 +192,20 @@ struct HandleCounts {
     bool operator==(const HandleCounts&) const = default;
 };
 
+// CPU time of the whole process (every thread) so far, in ms.
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 HandleCounts LiveHandles() { return {kit::LiveImageCount(), kit::LiveSoundCount(), kit::LiveFontCount()}; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto programStart = std::chrono::steady_clock::now();
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
@@ -225,6 +235,13 @@ int main(int argc, char** argv) {
 
     bool failed = false;
     std::vector<double> frameMs;
+    std::vector<int> frameScene;  // SceneIndex of each measured frame's scene before its Update
+    int sceneNow = -1;
+    double firstFrameMs = -1;
+    // CPU per frame is counted from this frame on, past start-up's decoding.
+    constexpr long kCpuFrom = 60;
+    double cpuAtFrom = -1;
+    long lastFrame = 0;
     auto frameStart = std::chrono::steady_clock::now();
     auto wallDeadline = std::chrono::steady_clock::now();
     const auto wallPeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -244,6 +261,7 @@ int main(int argc, char** argv) {
 
     FrameHooks hooks;
     hooks.beforeSceneUpdate = [&](long n, const AbstractScene& scene) {
+        if (options.bench) sceneNow = SceneIndex(scene);
         if (!options.random) return;
         if (&scene != lastScene) {
             lastScene = &scene;
@@ -280,8 +298,14 @@ int main(int argc, char** argv) {
     };
     hooks.afterPresent = [&](long n) {
         const long at = frameBase + n;
-        if (options.bench)
+        if (at == kCpuFrom) cpuAtFrom = CpuMs();
+        lastFrame = at;
+        if (firstFrameMs < 0)
+            firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count();
+        if (options.bench) {
             frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+            frameScene.push_back(sceneNow);
+        }
         auto [from, to] = options.captures.equal_range(at);
         for (auto it = from; it != to; ++it) {
             std::string why;
@@ -361,6 +385,22 @@ int main(int argc, char** argv) {
         std::printf("slowest frames:");
         for (size_t i = 0; i < shown; ++i) std::printf(" %zu (%.1f ms)", order[i], frameMs[order[i]]);
         std::printf("\n");
+        // A frame counts for the scene whose Update ran in it, hand-overs to the leaving scene.
+        for (size_t k = 0; k < std::size(kSceneNames); ++k) {
+            std::vector<double> times;
+            for (size_t i = 0; i < frameMs.size(); ++i)
+                if (frameScene[i] == static_cast<int>(k)) times.push_back(frameMs[i]);
+            if (times.empty()) continue;
+            std::printf("scene %s: %zu frames, median %.3f ms, p99 %.3f ms, worst %.3f ms, over 16.7 ms: %zu\n",
+                        kSceneNames[k], times.size(), Percentile(times, 0.5), Percentile(times, 0.99),
+                        Percentile(times, 1.0),
+                        static_cast<size_t>(std::count_if(times.begin(), times.end(),
+                                                          [](double ms) { return ms > FramePeriod; })));
+        }
+        std::printf("first frame shown %.1f ms after the program started\n", firstFrameMs);
+        if (cpuAtFrom >= 0 && lastFrame > kCpuFrom)
+            std::printf("CPU per frame (all threads, frames %ld to %ld): %.3f ms\n", kCpuFrom, lastFrame,
+                        (CpuMs() - cpuAtFrom) / static_cast<double>(lastFrame - kCpuFrom));
     }
     if (options.random) {
         std::printf("random play (seed %llu): %d games; scenes entered:", static_cast<unsigned long long>(options.seed),
