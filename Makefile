@@ -74,8 +74,10 @@ pack: build
 play-goldens: build
 	./scripts/make-play-goldens.sh $(BUILD)
 
+# Every benchmark's own output, then the one report table in docs/performance.md.
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD)
+	./scripts/performance-report.sh $(BUILD) docs/performance.md
 
 # Redraws every picture and re-renders every sound into data/Resource/ (Debian's python3
 # with PIL, numpy and scipy, and lame). Slow (a few minutes); the results are committed.

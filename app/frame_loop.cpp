@@ -53,6 +53,7 @@ FrameLoopResult RunGame(double nextFrameTime, const std::function<AbstractScene*
     managers->push_back(manager);
     if (manager->current && PumpEvents() == 0) {
         for (long frame = 0;; ++frame) {
+            if (hooks.beforeSceneUpdate) hooks.beforeSceneUpdate(frame, *manager->current);
             if (hooks.beforeUpdate) hooks.beforeUpdate(frame);
             AbstractScene* next = manager->Update();
             result.frames = frame + 1;
@@ -65,8 +66,8 @@ FrameLoopResult RunGame(double nextFrameTime, const std::function<AbstractScene*
             manager->Draw();
             PresentScreen();
             SetWindowVisible(1);
-            PaceFrame(nextFrameTime);
             if (hooks.afterPresent) hooks.afterPresent(frame);
+            PaceFrame(nextFrameTime);
             if (IsKeyDown(1)) break;
             if (PumpEvents() != 0) break;
             if (hooks.stopAfter && hooks.stopAfter(frame)) break;

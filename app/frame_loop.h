@@ -11,7 +11,9 @@ constexpr double FramePeriod = 1000.0 / 60.0;
 struct FrameHooks {
     // Before frame n's Update (n counts from 0).
     std::function<void(long n)> beforeUpdate;
-    // After frame n was presented.
+    // The same moment, with the scene whose Update is about to run.
+    std::function<void(long n, const AbstractScene& current)> beforeSceneUpdate;
+    // After frame n was presented, before the wait for the next one.
     std::function<void(long n)> afterPresent;
     // True to stop after frame n (the headless runner's frame limit).
     std::function<bool(long n)> stopAfter;

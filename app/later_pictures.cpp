@@ -1,21 +1,23 @@
 #include "app/later_pictures.h"
 
-const std::vector<std::string>& PicturesLoadedAfterTheTitle() {
-    static const std::vector<std::string> pictures = {
+const std::vector<kit::PictureToPreload>& PicturesLoadedAfterTheTitle() {
+    // The scales are those of the scenes' Draw; a drawing larger than given
+    // still works, after decoding the picture again in its frame.
+    static const std::vector<kit::PictureToPreload> pictures = {
         // play
-        "Resource/Images/Scene/game_main.png",
-        "Resource/Images/cursor.png",
-        "Resource/Images/Scene/Timer.png",
-        "Resource/Images/Explosion.png",
-        "Resource/Images/2-4a/アセット 6.png",
-        "Resource/Images/TestCircle.png",
+        {"Resource/Images/Scene/game_main.png"},
+        {"Resource/Images/cursor.png", 0.1},
+        {"Resource/Images/Scene/Timer.png", 0.27},
+        {"Resource/Images/Explosion.png", 0.25},
+        {"Resource/Images/2-4a/アセット 6.png", 0.25},
+        {"Resource/Images/TestCircle.png"},
         // help
-        "Resource/Images/gamepad.png",
-        "Resource/Images/2-4a/Star.png",
-        "Resource/Images/2-4a/bomb_normal.png",
+        {"Resource/Images/gamepad.png"},
+        {"Resource/Images/2-4a/Star.png"},
+        {"Resource/Images/2-4a/bomb_normal.png"},
         // result and credits
-        "Resource/Images/Scene/clear.png",
-        "Resource/Images/Scene/end.png",
+        {"Resource/Images/Scene/clear.png"},
+        {"Resource/Images/Scene/end.png"},
     };
     return pictures;
 }

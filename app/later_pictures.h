@@ -1,9 +1,11 @@
 // The pictures the scenes after the title load whole, in the order a player
-// meets them: decoded while the title shows, they cost their first scene
-// nothing.
+// meets them, with the largest scale each is drawn at: decoded while the title
+// shows, they cost their first scene nothing, and those only drawn small are
+// kept small.
 #pragma once
 
-#include <string>
 #include <vector>
 
-const std::vector<std::string>& PicturesLoadedAfterTheTitle();
+#include "kit/pictures/picture_preloader.h"
+
+const std::vector<kit::PictureToPreload>& PicturesLoadedAfterTheTitle();

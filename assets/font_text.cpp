@@ -45,6 +45,8 @@ struct FormatBuffer {
 
 assets::Font* FontOfHandle(int handle) { return Fonts().Get(handle); }
 
+int LiveFontCount() { return Fonts().LiveCount(); }
+
 int LayOutFontText(int handle, std::string_view text, int x, int y, assets::GlyphSink* sink) {
     assets::Font* font = FontOfHandle(handle);
     if (!font) return -1;

@@ -14,6 +14,9 @@ constexpr int kMaxFontHandles = 256;
 // The font behind a live font handle, or null.
 assets::Font* FontOfHandle(int handle);
 
+// Font handles now live (the default font's -2 is not one).
+int LiveFontCount();
+
 // Lays out text as DrawFontText does (pen origin at x, y) and hands each glyph
 // to sink; returns the width as MeasureFontTextF does, or -1 for a handle that
 // is not a live font handle.

@@ -22,6 +22,9 @@ void SetStartWindowed(bool windowed);
 // pointer sits here until the game or the script moves it.
 void SetScriptedPad(const PadRecord& record);
 void SetScriptedPointer(int x, int y);
+// The scripted devices in a real window too (the runner's measurements of the
+// real presenting path): the pad, mouse and keyboard are then not read.
+void SetScriptedDevices(bool scripted);
 
 // Makes RandomUpTo's sequence repeatable; without it the first draw seeds
 // from the system's entropy.

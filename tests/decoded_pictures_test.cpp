@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "kit/draw/backscreen.h"
 #include "kit/pictures/image_store.h"
 #include "kit/pictures/picture_preloader.h"
 #include "kit/kit.h"
@@ -107,7 +108,7 @@ TEST_F(DecodedPictures, PreloadedPicturesAreReadyForTheirFirstLoad) {
     std::vector<uint8_t> damaged = testpng::Rgba(8, 8, std::vector<uint32_t>(64, 0xFF00FF00));
     damaged.resize(damaged.size() / 2);
     const std::string half = testpng::WriteTemp("early-half.png", damaged);
-    kit::PreloadPictures({a, "no/such/picture.png", half, b});
+    kit::PreloadPictures({{a}, {"no/such/picture.png"}, {half}, {b}});
     kit::WaitForPreloadedPictures();
     const size_t preloaded = kit::DecodedPictureBytes();
     EXPECT_GE(preloaded, size_t{(34 * 18 + 18 * 34) * 8});
@@ -119,6 +120,53 @@ TEST_F(DecodedPictures, PreloadedPicturesAreReadyForTheirFirstLoad) {
     // Both came from the helper: loading them decoded nothing more.
     EXPECT_EQ(kit::DecodedPictureBytes(), preloaded);
     EXPECT_EQ(LoadImageFile(half.c_str(), 0), -1);
+}
+
+// A picture the game only draws small: the helper keeps the halved copies the
+// drawing samples and not the full-size pixels, and every drawing, one at full
+// size too, shows what it shows with the picture decoded the ordinary way.
+TEST_F(DecodedPictures, APictureOnlyDrawnSmallIsKeptSmallAndDrawsTheSame) {
+    constexpr int kW = 120, kH = 90;
+    std::vector<uint32_t> argb(kW * kH);
+    for (int i = 0; i < kW * kH; ++i) {
+        static constexpr uint32_t kAlphas[] = {0, 40, 128, 255, 255};
+        argb[i] = (kAlphas[(i / 7) % 5] << 24) | (static_cast<uint32_t>(i) * 2654435761u >> 8);
+    }
+    const std::string path = testpng::WriteTemp("small-only.png", testpng::Rgba(kW, kH, argb));
+    auto drawings = [](int handle) {
+        kit::ResetDrawState();
+        ClearScreen(nullptr);
+        DrawImageTransformed(100, 100, 0.2, 0, handle, 1, 0, 0);
+        DrawImageTransformed(300, 100, 0.3, 0.5, handle, 0, 1, 0);
+        DrawRadialGauge(500, 100, 100.0, handle, 30.0, 0.2, 0, 0);
+        DrawImage(700, 100, handle, 1);
+        const uint32_t* screen = kit::BackScreenPixels();
+        return std::vector<uint32_t>(screen, screen + kit::kScreenWidth * 250);
+    };
+    const int ordinary = LoadImageFile(path.c_str(), 0);
+    ASSERT_NE(ordinary, -1);
+    const size_t ordinaryBytes = kit::FindImage(ordinary)->PixelBytes();
+    const std::vector<uint32_t> expected = drawings(ordinary);
+    ReleaseAllImages();
+    kit::SetDecodedPictureBudget(0);
+    kit::SetDecodedPictureBudget(size_t{256} << 20);
+
+    kit::PreloadPictures({{path, 0.3}});
+    kit::WaitForPreloadedPictures();
+    const int small = LoadImageFile(path.c_str(), 0);
+    ASSERT_NE(small, -1);
+    const kit::Image* image = kit::FindImage(small);
+    EXPECT_LT(image->PixelBytes(), ordinaryBytes / 2);
+    EXPECT_TRUE(image->premul.empty());
+    int w = 0, h = 0;
+    ASSERT_EQ(GetImageSize(small, &w, &h), 0);
+    EXPECT_EQ(w, kW);
+    EXPECT_EQ(h, kH);
+    const std::vector<uint32_t> drawn = drawings(small);
+    EXPECT_TRUE(drawn == expected);
+    // The full-size drawing took the pixels back.
+    EXPECT_FALSE(image->premul.empty());
+    kit::ResetDrawState();
 }
 
 }  // namespace

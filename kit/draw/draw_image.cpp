@@ -8,8 +8,9 @@
 #include "kit/draw/span_blend.h"
 
 int DrawImage(int x, int y, int handle, int transFlag) {
-    const kit::Image* image = kit::FindImage(handle);
-    if (!image) return -1;
+    const kit::Image* found = kit::FindImage(handle);
+    if (!found) return -1;
+    const kit::Image* image = &found->MipLevel(0);
     kit::Paint paint = kit::CurrentPaint();
     if (paint.Invisible()) return 0;
     int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(int64_t{x} + image->width, kit::kScreenWidth);

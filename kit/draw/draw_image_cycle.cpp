@@ -19,6 +19,7 @@ int DrawImageCycle(int x, int y, const int* handles, int count, int repeats, int
     for (int k = 0; k < count; ++k) {
         images[k] = kit::FindImage(handles[k]);
         if (!images[k]) continue;
+        images[k] = &images[k]->MipLevel(0);
         any = true;
         width = std::max(width, images[k]->width);
         height = std::max(height, images[k]->height);

@@ -205,16 +205,6 @@ void DrawPlaced(const Image& full, const Placement& place, bool trans, const Mas
     QueueRows(static_cast<int>(by0), static_cast<int>(by1), (bx1 - bx0) * (by1 - by0), rows);
 }
 
-// The mip level whose size is nearest above the drawn size.
-int LevelFor(const Image& image, double scale) {
-    int level = 0;
-    while (scale < 0.5 && level < 14 && (image.width >> (level + 1)) > 0 && (image.height >> (level + 1)) > 0) {
-        scale *= 2;
-        ++level;
-    }
-    return level;
-}
-
 // Odd-sized images turn about the middle of their centre pixel, so that at
 // scale 1 and angle 0 every screen pixel lands on one image pixel.
 Placement PlaceAt(const Image& image, int x, int y, double scale, double angle, bool flipX, bool flipY) {
@@ -253,7 +243,7 @@ int DrawImageTransformed(int x, int y, double scale, double angle, int handle, i
     if (scale == 1.0 && angle == 0.0 && !reverseX && !reverseY)
         return DrawImage(x - image->width / 2, y - image->height / 2, handle, transFlag);
     kit::DrawPlaced(*image, kit::PlaceAt(*image, x, y, scale, angle, reverseX, reverseY), transFlag != 0,
-                    kit::NoMask{}, kit::LevelFor(*image, scale));
+                    kit::NoMask{}, kit::LevelForScale(*image, scale));
     return 0;
 }
 
@@ -264,7 +254,7 @@ int DrawRadialGauge(int cx, int cy, double percent, int handle, double startPerc
     if (!(startPercent < percent)) return 0;  // also refuses NaN
     double from = std::clamp(startPercent, 0.0, 100.0) / 100.0, to = std::clamp(percent, 0.0, 100.0) / 100.0;
     if (from >= to) return 0;
-    int level = kit::LevelFor(*image, scale);
+    int level = kit::LevelForScale(*image, scale);
     const kit::Image& sampled = image->MipLevel(level);
     kit::SectorMask mask;
     mask.halfW = sampled.width * 32768.0;

@@ -38,8 +38,7 @@ size_t HashOf(const std::vector<uint8_t>& bytes) {
 size_t CostOf(const std::vector<SharedImage>& images) {
     size_t cost = 0;
     for (const SharedImage& image : images)
-        cost += (image->colour.size() + image->premul.size()) * sizeof(uint32_t) +
-                image->runs.size() * sizeof(AlphaRun);
+        cost += image->PixelBytes();
     return cost;
 }
 

@@ -160,6 +160,7 @@ std::unique_ptr<Image> Halve(const Image& src) {
 }  // namespace
 
 const Image& Image::MipLevel(int level) const {
+    if (level < keptFrom_) TakeBackPixels();
     if (level <= 0) return *this;
     while (static_cast<int>(mips_.size()) < level) {
         const Image& from = mips_.empty() ? *this : *mips_.back();
@@ -167,6 +168,53 @@ const Image& Image::MipLevel(int level) const {
         mips_.push_back(Halve(from));
     }
     return mips_.empty() ? *this : *mips_[std::min<size_t>(level, mips_.size()) - 1];
+}
+
+void Image::KeepLevelsFrom(int level, std::shared_ptr<const std::vector<uint8_t>> fileBytes) {
+    if (level <= 0 || !fileBytes || keptFrom_ > 0) return;
+    MipLevel(level);
+    // A tiny picture may have fewer levels than asked for; keep its smallest.
+    level = std::min<int>(level, static_cast<int>(mips_.size()));
+    if (level <= 0) return;
+    source_ = std::move(fileBytes);
+    for (int i = 0; i + 1 < level; ++i) mips_[i].reset();
+    PixelStore().swap(colour);
+    PixelStore().swap(premul);
+    keptFrom_ = level;
+}
+
+// Decodes the file again and remakes the let-go levels; the kept ones stay
+// where they are, as queued drawings may still be reading them.
+void Image::TakeBackPixels() const {
+    std::string why;
+    std::unique_ptr<Image> full = source_ ? DecodeImageFile(*source_, &why) : nullptr;
+    if (!full || full->width != width || full->height != height) {
+        // The same bytes decoded before, so this should not happen; clear pixels then.
+        Log("cannot take back the full-size pixels of a picture: %s", why.empty() ? "its size changed" : why.c_str());
+        colour.assign(static_cast<size_t>(stride) * (height + 2), 0);
+        premul.assign(static_cast<size_t>(stride) * (height + 2), 0);
+    } else {
+        colour.swap(full->colour);
+        premul.swap(full->premul);
+    }
+    for (int i = 0; i + 1 < keptFrom_; ++i) mips_[i] = Halve(i == 0 ? *this : *mips_[i - 1]);
+    keptFrom_ = 0;
+}
+
+size_t Image::PixelBytes() const {
+    size_t bytes = (colour.size() + premul.size()) * sizeof(uint32_t) + runs.size() * sizeof(AlphaRun);
+    for (const auto& mip : mips_)
+        if (mip) bytes += mip->PixelBytes();
+    return bytes;
+}
+
+int LevelForScale(const Image& image, double scale) {
+    int level = 0;
+    while (scale < 0.5 && level < 14 && (image.width >> (level + 1)) > 0 && (image.height >> (level + 1)) > 0) {
+        scale *= 2;
+        ++level;
+    }
+    return level;
 }
 
 std::unique_ptr<Image> MakeImageFromRgba(const uint8_t* rgba, int width, int height, int rowStride) {

@@ -46,8 +46,10 @@ struct Image {
     int width = 0;
     int height = 0;
     int stride = 0;                // pixels per stored row: width + 2
-    PixelStore colour;  // 0x00RRGGBB straight: what a draw ignoring transparency shows
-    PixelStore premul;  // 0xAARRGGBB premultiplied alpha
+    // Mutable only so a picture whose full-size pixels were let go can take
+    // them back when a draw needs them after all (see KeepLevelsFrom).
+    mutable PixelStore colour;  // 0x00RRGGBB straight: what a draw ignoring transparency shows
+    mutable PixelStore premul;  // 0xAARRGGBB premultiplied alpha
     std::vector<AlphaRun> runs;    // row y's runs are runs[rowRuns[y] .. rowRuns[y + 1])
     std::vector<uint32_t> rowRuns;
     bool opaque = false;  // every pixel's alpha is 255
@@ -57,11 +59,28 @@ struct Image {
     const uint32_t* PremulRow(int y) const { return premul.data() + static_cast<size_t>(y + 1) * stride + 1; }
 
     // Halved copies for strong downscaling, made on first use; level 1 is half size.
+    // Level 0 is the image itself, with its full-size pixels back if they were let go.
     const Image& MipLevel(int level) const;
 
+    // For a picture only ever drawn scaled down: makes the levels from `level`
+    // on now and lets go of the pixels of the larger ones, keeping the file
+    // bytes so a draw that needs them after all decodes them again.
+    void KeepLevelsFrom(int level, std::shared_ptr<const std::vector<uint8_t>> fileBytes);
+
+    // Bytes of pixel storage held, the kept halved copies included.
+    size_t PixelBytes() const;
+
 private:
-    mutable std::vector<std::unique_ptr<Image>> mips_;
+    void TakeBackPixels() const;
+
+    mutable std::vector<std::unique_ptr<Image>> mips_;  // a let-go level is null
+    mutable int keptFrom_ = 0;                           // the largest level whose pixels are held
+    std::shared_ptr<const std::vector<uint8_t>> source_;
 };
+
+// The mip level DrawImageTransformed samples for a drawing at this scale:
+// the one whose size is nearest above the drawn size.
+int LevelForScale(const Image& image, double scale);
 
 // Builds an image from straight-alpha RGBA bytes (4 per pixel, rows packed).
 std::unique_ptr<Image> MakeImageFromRgba(const uint8_t* rgba, int width, int height, int rowStride);

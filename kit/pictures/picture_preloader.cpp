@@ -14,6 +14,7 @@ namespace {
 
 struct PendingPicture {
     std::vector<uint8_t> bytes;
+    double largestScale = 1.0;
 };
 
 class Preloader final {
@@ -29,7 +30,13 @@ public:
                 if (!FindDecodedPictures(picture.bytes, {}).empty()) continue;
                 std::string why;  // told by the load that needs the picture
                 std::unique_ptr<Image> image = DecodeImageFile(picture.bytes, &why);
-                if (image) KeepDecodedPictures(std::move(picture.bytes), {}, {SharedImage(std::move(image))});
+                if (!image) continue;
+                const int level = LevelForScale(*image, picture.largestScale);
+                if (level > 0)
+                    image->KeepLevelsFrom(level, std::make_shared<const std::vector<uint8_t>>(picture.bytes));
+                // Made here, so the first drawing does not halve megabytes in its frame.
+                image->MipLevel(level);
+                KeepDecodedPictures(std::move(picture.bytes), {}, {SharedImage(std::move(image))});
             }
         });
     }
@@ -57,12 +64,13 @@ Preloader& ThePreloader() {
 
 }  // namespace
 
-void PreloadPictures(const std::vector<std::string>& paths) {
+void PreloadPictures(const std::vector<PictureToPreload>& wanted) {
     std::vector<PendingPicture> pictures;
-    for (const std::string& path : paths) {
+    for (const PictureToPreload& want : wanted) {
         PendingPicture picture;
+        picture.largestScale = want.largestScale;
         std::string why;
-        if (CurrentFileLayer().ReadAll(path, &picture.bytes, &why)) pictures.push_back(std::move(picture));
+        if (CurrentFileLayer().ReadAll(want.path, &picture.bytes, &why)) pictures.push_back(std::move(picture));
     }
     ThePreloader().Start(std::move(pictures));
 }

@@ -8,10 +8,18 @@
 
 namespace kit {
 
+struct PictureToPreload {
+    std::string path;
+    // The largest scale the game ever draws the picture at. Below 1 the
+    // helper also makes the halved copies such a drawing samples, and below
+    // 0.5 it lets go of the full-size pixels, which no drawing then reads.
+    double largestScale = 1.0;
+};
+
 // Reads the files now (the file layer is not shared with the helper) and
 // decodes them, in order, on one helper thread. Missing or damaged files are
 // left for the load that needs them to report.
-void PreloadPictures(const std::vector<std::string>& paths);
+void PreloadPictures(const std::vector<PictureToPreload>& pictures);
 
 // Stops the helper after the picture it is decoding; KitShutdown and the
 // program's exit do this.

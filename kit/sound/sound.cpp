@@ -79,6 +79,7 @@ public:
         sounds_.ReleaseAll();
     }
     LoadedSound* Get(int handle) const { return sounds_.Get(handle); }
+    int LiveCount() const { return sounds_.LiveCount(); }
     SoundMixer& Mixer() { return mixer_; }
 
     // Without a device, plays move on by the time the kit's clock has passed
@@ -207,6 +208,8 @@ size_t ReleasedSoundsStillPlaying() {
     return Audio().DrainingCount();
 }
 void PullMixedAudio(int16_t* out, size_t frames) { Audio().Mixer().Mix(out, frames); }
+
+int LiveSoundCount() { return Audio().LiveCount(); }
 
 bool SoundFullyDecoded(int handle) {
     LoadedSound* s = Audio().Get(handle);

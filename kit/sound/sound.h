@@ -31,4 +31,7 @@ void PullMixedAudio(int16_t* out, size_t frames);
 // background thread after its load has returned); false for a bad handle.
 bool SoundFullyDecoded(int handle);
 
+// Sound handles now live.
+int LiveSoundCount();
+
 }  // namespace kit

@@ -24,6 +24,9 @@ std::array<bool, SDL_NUM_SCANCODES> keySwallowed{};
 
 PadRecord scriptedPad{};
 int scriptedPointerX = 0, scriptedPointerY = 0;
+bool scriptedDevices = false;
+
+bool Scripted() { return Headless() || scriptedDevices; }
 
 Letterbox letterbox;
 // The last position the game put the pointer at and where that landed in the
@@ -179,13 +182,15 @@ void SetScriptedPointer(int x, int y) {
     scriptedPointerY = std::clamp(y, 0, kScreenHeight - 1);
 }
 
+void SetScriptedDevices(bool scripted) { scriptedDevices = scripted; }
+
 }  // namespace kit
 
 int ReadGamepad(int inputType, PadRecord* record) {
     if (!record) return -1;
     *record = PadRecord{};
     if ((inputType & 0xFFF) != 1) return -1;  // only the first pad exists
-    if (kit::Headless()) {
+    if (kit::Scripted()) {
         *record = kit::scriptedPad;
         return 0;
     }
@@ -199,13 +204,13 @@ int ReadGamepad(int inputType, PadRecord* record) {
 
 int IsKeyDown(int scanCode) {
     // The only key the game asks about is Escape (scan code 1).
-    if (scanCode != 1 || kit::Headless()) return 0;
+    if (scanCode != 1 || kit::Scripted()) return 0;
     return kit::keyDown[SDL_SCANCODE_ESCAPE] ? 1 : 0;
 }
 
 int GetPointerPosition(int* x, int* y) {
     int px = 0, py = 0;
-    SDL_Window* window = kit::Headless() ? nullptr : kit::Window();
+    SDL_Window* window = kit::Scripted() ? nullptr : kit::Window();
     if (!window) {
         px = kit::scriptedPointerX;
         py = kit::scriptedPointerY;
@@ -232,7 +237,7 @@ int GetPointerPosition(int* x, int* y) {
 int SetPointerPosition(int x, int y) {
     x = std::clamp(x, 0, kit::kScreenWidth - 1);
     y = std::clamp(y, 0, kit::kScreenHeight - 1);
-    SDL_Window* window = kit::Headless() ? nullptr : kit::Window();
+    SDL_Window* window = kit::Scripted() ? nullptr : kit::Window();
     if (!window) {
         kit::SetScriptedPointer(x, y);
         return 0;
