@@ -1,6 +1,7 @@
 // The pad record, the Escape key and the pointer. The first SDL game
 // controller fills the pad record (SDL's mapping database gives every pad the
-// XInput layout); with none plugged in, the keyboard stands in for it. In
+// XInput layout); with none plugged in, the keyboard and the mouse buttons
+// stand in for it, by the names the screens show (the A key is pad A). In
 // headless mode the runner's script feeds both instead.
 #include "kit/input.h"
 
@@ -21,6 +22,7 @@ SDL_GameController* pad = nullptr;
 std::array<bool, SDL_NUM_SCANCODES> keyDown{};
 // Keys whose press belonged to a window shortcut: ignored until released.
 std::array<bool, SDL_NUM_SCANCODES> keySwallowed{};
+bool mouseLeft = false, mouseRight = false;
 
 PadRecord scriptedPad{};
 int scriptedPointerX = 0, scriptedPointerY = 0;
@@ -71,9 +73,12 @@ constexpr struct {
     SDL_Scancode key;
     int index;
 } kKeyboardPad[] = {
-    {SDL_SCANCODE_UP, 0},  {SDL_SCANCODE_DOWN, 1}, {SDL_SCANCODE_LEFT, 2},  {SDL_SCANCODE_RIGHT, 3},
+    {SDL_SCANCODE_UP, 0},     {SDL_SCANCODE_DOWN, 1},     {SDL_SCANCODE_LEFT, 2},  {SDL_SCANCODE_RIGHT, 3},
     {SDL_SCANCODE_RETURN, 4}, {SDL_SCANCODE_KP_ENTER, 4},
-    {SDL_SCANCODE_Z, 12},  {SDL_SCANCODE_X, 13},    {SDL_SCANCODE_A, 14},     {SDL_SCANCODE_S, 15},
+    {SDL_SCANCODE_A, 12},     {SDL_SCANCODE_B, 13},       {SDL_SCANCODE_X, 14},    {SDL_SCANCODE_Y, 15},
+    // Z for keyboards whose A sits under the left hand's little finger, and the
+    // space bar, the key players reach for first.
+    {SDL_SCANCODE_Z, 12},     {SDL_SCANCODE_SPACE, 12},
 };
 
 // SDL's stick Y grows downward; the record's grows upward.
@@ -96,11 +101,15 @@ void FillFromPad(PadRecord* record) {
 void FillFromKeyboard(PadRecord* record) {
     for (const auto& k : kKeyboardPad)
         if (keyDown[k.key]) record->buttons[k.index] = 1;
+    // A click grabs or drops where the mouse points, as A does where the stick points.
+    if (mouseLeft) record->buttons[12] = 1;
+    if (mouseRight) record->buttons[13] = 1;
 }
 
 void ReleaseAllKeys() {
     keyDown.fill(false);
     keySwallowed.fill(false);
+    mouseLeft = mouseRight = false;
 }
 
 }  // namespace
@@ -137,6 +146,11 @@ InputAction HandleInputEvent(const SDL_Event& event) {
         keySwallowed[key] = false;
         break;
     }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) mouseLeft = event.type == SDL_MOUSEBUTTONDOWN;
+        if (event.button.button == SDL_BUTTON_RIGHT) mouseRight = event.type == SDL_MOUSEBUTTONDOWN;
+        break;
     case SDL_WINDOWEVENT:
         // Keys released while another window has the focus never send their release here.
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllKeys();
