@@ -22,7 +22,11 @@ SDL_GameController* pad = nullptr;
 std::array<bool, SDL_NUM_SCANCODES> keyDown{};
 // Keys whose press belonged to a window shortcut: ignored until released.
 std::array<bool, SDL_NUM_SCANCODES> keySwallowed{};
+// Pressed since the last read: a tap that is let go again before the next
+// frame still reads as down once (a quick finger, or a test's synthetic key).
+std::array<bool, SDL_NUM_SCANCODES> keyTapped{};
 bool mouseLeft = false, mouseRight = false;
+bool mouseLeftTapped = false, mouseRightTapped = false;
 
 PadRecord scriptedPad{};
 int scriptedPointerX = 0, scriptedPointerY = 0;
@@ -100,16 +104,26 @@ void FillFromPad(PadRecord* record) {
 
 void FillFromKeyboard(PadRecord* record) {
     for (const auto& k : kKeyboardPad)
-        if (keyDown[k.key]) record->buttons[k.index] = 1;
+        if (keyDown[k.key] || keyTapped[k.key]) record->buttons[k.index] = 1;
     // A click grabs or drops where the mouse points, as A does where the stick points.
-    if (mouseLeft) record->buttons[12] = 1;
-    if (mouseRight) record->buttons[13] = 1;
+    if (mouseLeft || mouseLeftTapped) record->buttons[12] = 1;
+    if (mouseRight || mouseRightTapped) record->buttons[13] = 1;
+}
+
+// Escape keeps its own tap: the frame loop asks for it apart from the pad.
+void ForgetTaps() {
+    const bool escape = keyTapped[SDL_SCANCODE_ESCAPE];
+    keyTapped.fill(false);
+    keyTapped[SDL_SCANCODE_ESCAPE] = escape;
+    mouseLeftTapped = mouseRightTapped = false;
 }
 
 void ReleaseAllKeys() {
     keyDown.fill(false);
     keySwallowed.fill(false);
+    keyTapped.fill(false);
     mouseLeft = mouseRight = false;
+    mouseLeftTapped = mouseRightTapped = false;
 }
 
 }  // namespace
@@ -136,7 +150,10 @@ InputAction HandleInputEvent(const SDL_Event& event) {
             keyDown[key] = false;
             return event.key.repeat ? InputAction::None : InputAction::ToggleFullscreen;
         }
-        if (!keySwallowed[key]) keyDown[key] = true;
+        if (!keySwallowed[key]) {
+            keyDown[key] = true;
+            if (!event.key.repeat) keyTapped[key] = true;
+        }
         break;
     }
     case SDL_KEYUP: {
@@ -148,8 +165,14 @@ InputAction HandleInputEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT) mouseLeft = event.type == SDL_MOUSEBUTTONDOWN;
-        if (event.button.button == SDL_BUTTON_RIGHT) mouseRight = event.type == SDL_MOUSEBUTTONDOWN;
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            mouseLeft = event.type == SDL_MOUSEBUTTONDOWN;
+            mouseLeftTapped |= mouseLeft;
+        }
+        if (event.button.button == SDL_BUTTON_RIGHT) {
+            mouseRight = event.type == SDL_MOUSEBUTTONDOWN;
+            mouseRightTapped |= mouseRight;
+        }
         break;
     case SDL_WINDOWEVENT:
         // Keys released while another window has the focus never send their release here.
@@ -207,13 +230,16 @@ int ReadGamepad(int inputType, PadRecord* record) {
     } else {
         kit::FillFromKeyboard(record);
     }
+    kit::ForgetTaps();
     return 0;
 }
 
 int IsKeyDown(int scanCode) {
     // The only key the game asks about is Escape (scan code 1).
     if (scanCode != 1 || kit::Headless()) return 0;
-    return kit::keyDown[SDL_SCANCODE_ESCAPE] ? 1 : 0;
+    const bool down = kit::keyDown[SDL_SCANCODE_ESCAPE] || kit::keyTapped[SDL_SCANCODE_ESCAPE];
+    kit::keyTapped[SDL_SCANCODE_ESCAPE] = false;
+    return down ? 1 : 0;
 }
 
 int GetPointerPosition(int* x, int* y) {

@@ -1,7 +1,8 @@
-// The kit's window on SDL2: settings made before KitInit, the window and its
-// streaming texture, presenting the back screen letterboxed with smooth
-// scaling, the full screen toggle and the event pump. Headless mode skips
-// the window altogether.
+// The kit's window on SDL2: settings made before KitInit, the window, the
+// way the back screen reaches it (a GPU renderer's streaming texture, or the
+// window's own surface where OpenGL would only be a software rasteriser),
+// presenting it letterboxed with smooth scaling, the full screen toggle and
+// the event pump. Headless mode skips the window altogether.
 #include "kit/window.h"
 
 #include <algorithm>
@@ -30,8 +31,10 @@ struct Settings {
 
 struct WindowState {
     SDL_Window* window = nullptr;
+    // Either a renderer with its texture, or neither and the window surface.
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    SDL_Surface* backScreen = nullptr;  // the back screen's pixels, for blits to the window surface
     bool fullscreen = false;
     bool visible = false;
     bool closed = false;
@@ -77,6 +80,60 @@ void UpdateLetterbox() {
                            static_cast<double>(r.w) / kScreenWidth});
 }
 
+// Mesa's rasterisers that run on the CPU: through them a present costs most
+// of a core, several times what a plain copy to the window costs.
+bool SoftwareOpenGl(const char* glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "lavapipe"})
+        if (SDL_strstr(glRenderer, name)) return true;
+    return false;
+}
+
+// The renderer's GL_RENDERER text, or "" when it is not an OpenGL one. The
+// renderer's context is current right after it was created.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0) return "";
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// A GPU renderer where one exists; null when the window surface is the
+// faster way: no renderer at all, or OpenGL on the CPU. A renderer the user
+// asked SDL for by name is taken as it is.
+SDL_Renderer* ChooseRenderer(std::string* why) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_Renderer* renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) {
+        *why = std::string("no accelerated renderer (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer, &info);
+    const std::string gl = GlRendererName(renderer);
+    *why = std::string(info.name) + (gl.empty() ? "" : " on " + gl);
+    if (asked && *asked) return renderer;
+    if (!gl.empty() && SoftwareOpenGl(gl.c_str())) {
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    return renderer;
+}
+
+bool UseWindowSurface() {
+    // Without this SDL would back the window surface with an OpenGL texture of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(state.window)) {
+        Log("cannot draw into the window: %s", SDL_GetError());
+        return false;
+    }
+    state.backScreen = SDL_CreateRGBSurfaceWithFormatFrom(BackScreenPixels(), kScreenWidth, kScreenHeight, 32,
+                                                          kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
+    if (!state.backScreen) Log("cannot wrap the back screen: %s", SDL_GetError());
+    return state.backScreen != nullptr;
+}
+
 bool CreateWindow() {
     // X11 and Wayland take the window's class from these; a user's own choice wins.
     if (!settings.className.empty()) {
@@ -115,18 +172,19 @@ bool CreateWindow() {
     SDL_SetWindowMinimumSize(state.window, kScreenWidth / 8, kScreenHeight / 8);
     // Nothing is shown on the offscreen driver (tests), so it skips loading OpenGL.
     bool offscreen = SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
-    if (offscreen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!offscreen) state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!state.renderer) state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!state.renderer) {
-        Log("cannot draw into the window: %s", SDL_GetError());
-        return false;
-    }
-    state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                      kScreenWidth, kScreenHeight);
-    if (!state.texture) {
-        Log("cannot make the screen texture: %s", SDL_GetError());
-        return false;
+    std::string why = "offscreen video";
+    if (!offscreen) state.renderer = ChooseRenderer(&why);
+    if (state.renderer) {
+        state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                          kScreenWidth, kScreenHeight);
+        if (!state.texture) {
+            Log("cannot make the screen texture: %s", SDL_GetError());
+            return false;
+        }
+        Log("presenting through the renderer: %s", why.c_str());
+    } else {
+        if (!UseWindowSurface()) return false;
+        Log("presenting through the window surface: %s", why.c_str());
     }
     SDL_ShowCursor(SDL_DISABLE);  // the game draws its own hand
     UpdateLetterbox();
@@ -134,6 +192,7 @@ bool CreateWindow() {
 }
 
 void DestroyWindow() {
+    if (state.backScreen) SDL_FreeSurface(state.backScreen);
     if (state.texture) SDL_DestroyTexture(state.texture);
     if (state.renderer) SDL_DestroyRenderer(state.renderer);
     if (state.window) SDL_DestroyWindow(state.window);
@@ -154,6 +213,38 @@ void HandleEvent(const SDL_Event& event) {
         break;
     }
     if (HandleInputEvent(event) == InputAction::ToggleFullscreen) SetFullscreen(!state.fullscreen);
+}
+
+int PresentToSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(state.window);
+    if (!surface || !state.backScreen) return -1;
+    // Reading the pixels carries out the drawings still queued.
+    if (state.backScreen->pixels != BackScreenPixels()) return -1;
+    SDL_Rect target = FitRect(surface->w, surface->h);
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    SDL_Rect bars[2] = {{0, 0, surface->w, target.y}, {0, 0, target.x, surface->h}};
+    if (target.y > 0) {
+        SDL_FillRect(surface, &bars[0], black);
+        bars[0].y = target.y + target.h;
+        bars[0].h = surface->h - bars[0].y;
+        SDL_FillRect(surface, &bars[0], black);
+    }
+    if (target.x > 0) {
+        SDL_FillRect(surface, &bars[1], black);
+        bars[1].x = target.x + target.w;
+        bars[1].w = surface->w - bars[1].x;
+        SDL_FillRect(surface, &bars[1], black);
+    }
+    int result;
+    if (target.w == kScreenWidth && target.h == kScreenHeight) {
+        result = SDL_BlitSurface(state.backScreen, nullptr, surface, &target);
+    } else if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+        result = SDL_SoftStretchLinear(state.backScreen, nullptr, surface, &target);
+    } else {
+        result = SDL_BlitScaled(state.backScreen, nullptr, surface, &target);
+    }
+    if (result != 0) return -1;
+    return SDL_UpdateWindowSurface(state.window) == 0 ? 0 : -1;
 }
 
 bool Focused() { return state.window && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_INPUT_FOCUS); }
@@ -241,6 +332,7 @@ int PumpEvents() {
 
 int PresentScreen() {
     if (!kit::state.window) return 0;
+    if (!kit::state.renderer) return kit::PresentToSurface();
     SDL_UpdateTexture(kit::state.texture, nullptr, kit::BackScreenPixels(), kit::kScreenWidth * 4);
     int w, h;
     SDL_GetRendererOutputSize(kit::state.renderer, &w, &h);

@@ -138,6 +138,28 @@ TEST_F(WindowInput, KeyboardStandsInForThePad) {
     EXPECT_EQ(ReadGamepad(2, &other), -1);
 }
 
+TEST_F(WindowInput, ATapLetGoBeforeTheNextFrameIsSeenOnce) {
+    Key(SDL_SCANCODE_A, true);
+    Key(SDL_SCANCODE_A, false);
+    EXPECT_EQ(Read().buttons[12], 1);
+    EXPECT_EQ(Read().buttons[12], 0);
+    Key(SDL_SCANCODE_ESCAPE, true);
+    Key(SDL_SCANCODE_ESCAPE, false);
+    EXPECT_EQ(Read().buttons[12], 0);  // reading the pad leaves Escape's tap for the frame loop
+    EXPECT_EQ(IsKeyDown(1), 1);
+    EXPECT_EQ(IsKeyDown(1), 0);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.windowID = SDL_GetWindowID(kit::Window());
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    PumpEvents();
+    EXPECT_EQ(Read().buttons[12], 1);
+    EXPECT_EQ(Read().buttons[12], 0);
+}
+
 TEST_F(WindowInput, MouseButtonsAreAAndBUntilAPadIsPlugged) {
     auto click = [](Uint8 button, bool down) {
         SDL_Event e{};
