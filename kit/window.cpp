@@ -17,6 +17,7 @@
 #include "kit/log.h"
 #include "kit/picture_preloader.h"
 #include "kit/platform.h"
+#include "kit/x11_watch.h"
 
 namespace kit {
 namespace {
@@ -52,6 +53,14 @@ void WindowedSize(int* width, int* height) {
 
 void SetFullscreen(bool fullscreen) {
     if (!state.window || fullscreen == state.fullscreen) return;
+    // Made desktop-sized first, as at start: with no window manager to honour
+    // the full screen request SDL would take the window for desktop-sized
+    // while it stays as it was, showing a corner of the picture unscaled.
+    SDL_Rect desktop;
+    if (fullscreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(state.window), &desktop) == 0) {
+        SDL_SetWindowPosition(state.window, desktop.x, desktop.y);
+        SDL_SetWindowSize(state.window, desktop.w, desktop.h);
+    }
     if (SDL_SetWindowFullscreen(state.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log("cannot switch full screen: %s", SDL_GetError());
         return;
@@ -186,6 +195,7 @@ bool CreateWindow() {
         if (!UseWindowSurface()) return false;
         Log("presenting through the window surface: %s", why.c_str());
     }
+    WatchX11Window(state.window);
     SDL_ShowCursor(SDL_DISABLE);  // the game draws its own hand
     UpdateLetterbox();
     return true;
@@ -196,7 +206,9 @@ void DestroyWindow() {
     if (state.texture) SDL_DestroyTexture(state.texture);
     if (state.renderer) SDL_DestroyRenderer(state.renderer);
     if (state.window) SDL_DestroyWindow(state.window);
+    SettleX11Errors();
     SDL_Quit();
+    StopWatchingX11Window();
     state = WindowState{};
 }
 
@@ -204,6 +216,9 @@ void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         state.closed = true;
+        break;
+    case SDL_SYSWMEVENT:
+        if (X11WindowGone(event)) state.closed = true;
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) state.closed = true;
@@ -323,6 +338,7 @@ int PumpEvents() {
     if (!kit::state.window) return kit::state.closed ? -1 : 0;
     SDL_Event event;
     while (SDL_PollEvent(&event)) kit::HandleEvent(event);
+    if (kit::X11WindowGone()) kit::state.closed = true;
     // Paused while another window has the focus, unless asked to keep running.
     while (!kit::settings.runInBackground && !kit::state.closed && kit::state.visible && !kit::Focused()) {
         if (SDL_WaitEventTimeout(&event, 100)) kit::HandleEvent(event);
@@ -331,7 +347,7 @@ int PumpEvents() {
 }
 
 int PresentScreen() {
-    if (!kit::state.window) return 0;
+    if (!kit::state.window || kit::X11WindowGone()) return 0;
     if (!kit::state.renderer) return kit::PresentToSurface();
     SDL_UpdateTexture(kit::state.texture, nullptr, kit::BackScreenPixels(), kit::kScreenWidth * 4);
     int w, h;

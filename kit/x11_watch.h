@@ -1,0 +1,21 @@
+// Internal: the window seen from the X server's side, where another program
+// can take it away (a window manager's or xkill's "destroy"). Nothing here
+// outside X11.
+#pragma once
+
+#include <SDL.h>
+
+namespace kit {
+
+// Starts watching the window: errors about it after it is gone are no longer
+// fatal, and a lost connection to the server ends the game with status 0.
+void WatchX11Window(SDL_Window* window);
+// True once the window was destroyed from outside (seen in this event or before).
+bool X11WindowGone(const SDL_Event& event);
+bool X11WindowGone();
+// Waits for the server's answer to every request made so far, so errors
+// about the window arrive while they are still expected (before SDL_Quit).
+void SettleX11Errors();
+void StopWatchingX11Window();
+
+}  // namespace kit
