@@ -44,8 +44,13 @@ int main(int argc, char** argv) {
     kit::SetStartWindowed(windowed);
     if (!kit::EnterDataFolder(PITAPITA_DATA_FROM_PROGRAM)) kit::Log("no game data found (a Resource folder or archive)");
     PlaceRankingFile();
-    if (!StartGame(&nextFrameTime)) return -1;
-    kit::PreloadPictures(PicturesLoadedAfterTheTitle());
-    RunGame(nextFrameTime, MakeFirstScene);
+    // The title's picture is decoded while the window and the sound start.
+    if (!StartGame(&nextFrameTime, [] { kit::PreloadPictures(PicturesOfTheFirstScene()); })) return -1;
+    // The later scenes' pictures wait until the first frame is on screen.
+    FrameHooks hooks;
+    hooks.afterPresent = [](long frame) {
+        if (frame == 0) kit::PreloadPictures(PicturesLoadedAfterTheTitle());
+    };
+    RunGame(nextFrameTime, MakeFirstScene, hooks);
     return 0;
 }

@@ -19,3 +19,8 @@ const std::vector<std::string>& PicturesLoadedAfterTheTitle() {
     };
     return pictures;
 }
+
+const std::vector<std::string>& PicturesOfTheFirstScene() {
+    static const std::vector<std::string> pictures = {"Resource/Images/Scene/title.png"};
+    return pictures;
+}

@@ -7,3 +7,6 @@
 #include <vector>
 
 const std::vector<std::string>& PicturesLoadedAfterTheTitle();
+
+// The title's own picture, decoded while the kit starts.
+const std::vector<std::string>& PicturesOfTheFirstScene();

@@ -40,6 +40,7 @@ struct WindowState {
     bool visible = false;
     bool closed = false;
     bool started = false;
+    bool shownOnce = false;
 } state;
 
 // The windowed size: two thirds of the desktop, at the back screen's shape.
@@ -113,6 +114,11 @@ std::string GlRendererName(SDL_Renderer* renderer) {
 // asked SDL for by name is taken as it is.
 SDL_Renderer* ChooseRenderer(std::string* why) {
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    // Making an OpenGL context only to find it runs on the CPU costs a tenth of a second or more.
+    if (!(asked && *asked) && X11OpenGlIsSoftware(state.window)) {
+        *why = "the X server offers no direct rendering, so OpenGL would run on the CPU";
+        return nullptr;
+    }
     SDL_Renderer* renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) {
         *why = std::string("no accelerated renderer (") + SDL_GetError() + ")";
@@ -154,6 +160,9 @@ bool CreateWindow() {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the frame loop paces itself
     // A game that keeps running in the background keeps reading its pad there too.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, settings.runInBackground ? "1" : "0");
+    // The game reads no typed text, yet opening X's input method parses the
+    // locale's whole compose table first: a tenth of a second at start.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         Log("cannot start the video: %s", SDL_GetError());
         return false;
@@ -259,7 +268,25 @@ int PresentToSurface() {
         result = SDL_BlitScaled(state.backScreen, nullptr, surface, &target);
     }
     if (result != 0) return -1;
+    // Sent to a window not mapped yet, the picture would only be lost; the
+    // first show sends it.
+    if (!state.shownOnce) return 0;
     return SDL_UpdateWindowSurface(state.window) == 0 ? 0 : -1;
+}
+
+// Shows the last presented frame once more (the texture or the window surface still hold it).
+void PresentAgain() {
+    if (!state.renderer) {
+        SDL_UpdateWindowSurface(state.window);
+        return;
+    }
+    int w, h;
+    SDL_GetRendererOutputSize(state.renderer, &w, &h);
+    SDL_Rect target = FitRect(w, h);
+    SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(state.renderer);
+    SDL_RenderCopy(state.renderer, state.texture, nullptr, &target);
+    SDL_RenderPresent(state.renderer);
 }
 
 bool Focused() { return state.window && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_INPUT_FOCUS); }
@@ -350,13 +377,7 @@ int PresentScreen() {
     if (!kit::state.window || kit::X11WindowGone()) return 0;
     if (!kit::state.renderer) return kit::PresentToSurface();
     SDL_UpdateTexture(kit::state.texture, nullptr, kit::BackScreenPixels(), kit::kScreenWidth * 4);
-    int w, h;
-    SDL_GetRendererOutputSize(kit::state.renderer, &w, &h);
-    SDL_Rect target = kit::FitRect(w, h);
-    SDL_SetRenderDrawColor(kit::state.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(kit::state.renderer);
-    SDL_RenderCopy(kit::state.renderer, kit::state.texture, nullptr, &target);
-    SDL_RenderPresent(kit::state.renderer);
+    kit::PresentAgain();
     return 0;
 }
 
@@ -366,6 +387,13 @@ int SetWindowVisible(int visible) {
     if (show) {
         SDL_ShowWindow(kit::state.window);
         SDL_RaiseWindow(kit::state.window);
+        // What was presented before the window was mapped never reached the
+        // screen: shown again, the first frame appears now, not a frame later.
+        if (!kit::state.shownOnce) {
+            kit::state.shownOnce = true;
+            kit::PresentAgain();
+            kit::Log("first frame shown %.0f ms after the program started", kit::MsSinceProcessStart());
+        }
     } else {
         SDL_HideWindow(kit::state.window);
     }

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "kit/log.h"
 
@@ -61,6 +62,16 @@ bool X11WindowGone(const SDL_Event& event) {
 }
 
 bool X11WindowGone() { return gone; }
+
+bool X11OpenGlIsSoftware(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    int opcode, event, error;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"})
+        if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error)) return false;
+    return true;
+}
 
 void SettleX11Errors() {
     if (installed && display) XSync(display, False);

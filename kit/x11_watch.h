@@ -18,4 +18,9 @@ bool X11WindowGone();
 void SettleX11Errors();
 void StopWatchingX11Window();
 
+// For an X11 window: true when OpenGL on that server can only run on the CPU,
+// told without making a context: the server offers no direct rendering
+// (DRI2, DRI3) and no NVIDIA GLX of its own, as with Xvfb or Xvnc.
+bool X11OpenGlIsSoftware(SDL_Window* window);
+
 }  // namespace kit
