@@ -229,6 +229,22 @@ protected:
     fs::path scratch_;
     std::string display_;
     Child xvfb_;
+
+    // Starts the game in data/ with a ranking folder of its own; waits for its first frame.
+    void StartGame(Child* game, const std::vector<std::string>& arguments = {}) {
+        std::vector<std::string> argv = {PITAPITA_BINARY_DIR "/pitapita"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        log_ = scratch_ / "game.log";
+        ASSERT_TRUE(game->Start(argv, PITAPITA_SOURCE_DIR "/data",
+                                {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                 "XDG_DATA_HOME=" + (scratch_ / "xdg").string()},
+                                log_.string()));
+        for (int i = 0; i < 500 && Slurp(log_).find("first frame shown") == std::string::npos; ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_NE(Slurp(log_).find("first frame shown"), std::string::npos) << Slurp(log_);
+    }
+
+    fs::path log_;
 };
 
 // The countdown's clock and digits on the left panel.
@@ -237,13 +253,8 @@ const Rect kClock{0, 470, 524, 840};
 TEST_F(RealWindow, TitleToAClearedStageWithKeyboardAndMouse) {
     const std::string shippedRanking = Slurp(PITAPITA_SOURCE_DIR "/data/rankingdata.txt");
     Child game;
-    const fs::path log = scratch_ / "game.log";
-    ASSERT_TRUE(game.Start({PITAPITA_BINARY_DIR "/pitapita"}, PITAPITA_SOURCE_DIR "/data",
-                           {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + (scratch_ / "xdg").string()},
-                           log.string()));
-    for (int i = 0; i < 500 && Slurp(log).find("first frame shown") == std::string::npos; ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_NE(Slurp(log).find("first frame shown"), std::string::npos) << Slurp(log);
+    StartGame(&game);
+    const fs::path& log = log_;
     std::this_thread::sleep_for(2500ms);  // the title's fade-in: 100 frames
     ExpectLooksLike(Screen("1-title"), Runner("1-title", "title", "120* 0 0 0 - -\n"), {}, "title");
 
@@ -277,6 +288,30 @@ TEST_F(RealWindow, TitleToAClearedStageWithKeyboardAndMouse) {
     EXPECT_EQ(Slurp(scratch_ / "xdg" / "pitapitabox" / "rankingdata.txt"), shippedRanking);
     EXPECT_EQ(Slurp(PITAPITA_SOURCE_DIR "/data/rankingdata.txt"), shippedRanking);
     EXPECT_FALSE(fs::exists(PITAPITA_SOURCE_DIR "/data/Resource/rankingdata.txt"));
+}
+
+// With no window manager to honour it, full screen from a window once left
+// the window as it was, showing the picture's corner unscaled; a window
+// destroyed by another program ended the game with an X error.
+TEST_F(RealWindow, FullScreenFromAWindowFillsTheScreenAndAWindowDestroyedFromOutsideEndsCleanly) {
+    const std::string shippedRanking = Slurp(PITAPITA_SOURCE_DIR "/data/rankingdata.txt");
+    Child game;
+    StartGame(&game, {"--windowed"});
+    std::this_thread::sleep_for(2500ms);
+    X("key F11");
+    std::this_thread::sleep_for(300ms);
+    const kit::RgbaPicture runner = Runner("4-title", "title", "120* 0 0 0 - -\n");
+    ExpectLooksLike(Screen("4-full-screen"), runner, {}, "full screen from a window");
+    X("key F11");
+    X("key F11");
+    std::this_thread::sleep_for(300ms);
+    ExpectLooksLike(Screen("5-full-screen-again"), runner, {}, "full screen, the second time");
+
+    const CommandRun window = RunCommand("DISPLAY=" + display_ + " xdotool search --class PitaPitaBox");
+    ASSERT_TRUE(window.succeeded) << window.output;
+    X("windowclose " + window.output.substr(0, window.output.find('\n')));
+    EXPECT_EQ(game.WaitForExit(3000ms), 0) << Slurp(log_);
+    EXPECT_EQ(Slurp(scratch_ / "xdg" / "pitapitabox" / "rankingdata.txt"), shippedRanking);
 }
 
 }  // namespace
