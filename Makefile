@@ -16,12 +16,13 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The game runs in a folder that holds its data; the ranking file lives there.
-run: build
-	mkdir -p $(BUILD)/run
-	ln -sfn $(CURDIR)/data/Resource $(BUILD)/run/Resource
-	test -e $(BUILD)/run/rankingdata.txt || cp data/rankingdata.txt $(BUILD)/run/
-	cd $(BUILD)/run && ../pitapita $(ARGS)
+# Only the game itself is built; it runs in data/, which holds its Resource
+# folder and the ranking it starts from. The player's ranking lives in
+# $$XDG_DATA_HOME/pitapitabox/ (~/.local/share/pitapitabox/), as for the installed game.
+run: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target pitapita
+	cd data && $(abspath $(BUILD))/pitapita $(ARGS)
 
 # Rewrites the reference screens (tests/golden/screens/) from a headless whole
 # game; look at every changed image before committing it.

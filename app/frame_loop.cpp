@@ -28,7 +28,7 @@ void PaceFrame(double& nextFrameTime) {
     }
 }
 
-bool StartGame(double* startTime) {
+bool StartGame(double* startTime, const std::function<void()>& beforeKitInit) {
     *startTime = GetTickMs();
     SetWindowTitle("ぴたぴたボックス");
     SetWindowClassName("PitaPitaBox");
@@ -38,6 +38,7 @@ bool StartGame(double* startTime) {
     SetScreenMode(1920, 1080, 32, 60);
     SetDefaultFontType(18);
     SetRunInBackground(1);
+    if (beforeKitInit) beforeKitInit();
     if (KitInit() == -1) return false;
     SetDrawTarget(kBackScreen);
     return true;

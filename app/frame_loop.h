@@ -31,7 +31,9 @@ void PaceFrame(double& nextFrameTime);
 
 // Makes the kit's settings in the game's order; returns false when KitInit fails.
 // startTime receives the first GetTickMs reading, taken before any setting.
-bool StartGame(double* startTime);
+// beforeKitInit runs once the settings are made (the data can be read) and
+// before KitInit, so work can start alongside the window's creation.
+bool StartGame(double* startTime, const std::function<void()>& beforeKitInit = {});
 
 // Runs the frame loop with the manager's first scene made by makeFirstScene
 // (constructed after KitInit), then releases every kit resource and shuts the

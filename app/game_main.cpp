@@ -1,11 +1,40 @@
 // The game's entry point.
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "app/frame_loop.h"
 #include "app/first_scene.h"
 #include "app/later_pictures.h"
+#include "kit/log.h"
 #include "kit/pictures/picture_preloader.h"
 #include "kit/platform.h"
+#include "kit/user_folders.h"
+#include "ranking/ranking_table.h"
+
+#ifndef PITAPITA_DATA_FROM_PROGRAM
+#define PITAPITA_DATA_FROM_PROGRAM "../share/pitapitabox"
+#endif
+
+// The ranking lives in the player's own folder, never beside the game's data
+// (an install folder is not the player's, and a build folder gets cleaned):
+// on the first start it is made from the ranking the game ships with.
+static void PlaceRankingFile() {
+    std::string why;
+    const std::string folder = kit::UserDataFolder("pitapitabox", &why);
+    if (folder.empty()) {
+        kit::Log("scores are kept for this run only: %s", why.c_str());
+        // A path no file can ever be made at: the ranking code then keeps the table in memory.
+        SetRankingFilePath("/dev/null/rankingdata.txt");
+        return;
+    }
+    const std::string path = folder + "/rankingdata.txt";
+    // Without a shipped file the game writes its built-in default there itself.
+    std::error_code error;
+    if (std::filesystem::exists("rankingdata.txt", error) && !kit::CopyIfMissing("rankingdata.txt", path, &why))
+        kit::Log("%s", why.c_str());
+    SetRankingFilePath(path);
+}
 
 int main(int argc, char** argv) {
     double nextFrameTime;
@@ -13,8 +42,15 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--windowed") == 0) windowed = true;
     kit::SetStartWindowed(windowed);
-    if (!StartGame(&nextFrameTime)) return -1;
-    kit::PreloadPictures(PicturesLoadedAfterTheTitle());
-    RunGame(nextFrameTime, MakeFirstScene);
+    if (!kit::EnterDataFolder(PITAPITA_DATA_FROM_PROGRAM)) kit::Log("no game data found (a Resource folder or archive)");
+    PlaceRankingFile();
+    // The title's picture is decoded while the window and the sound start.
+    if (!StartGame(&nextFrameTime, [] { kit::PreloadPictures(PicturesOfTheFirstScene()); })) return -1;
+    // The later scenes' pictures wait until the first frame is on screen.
+    FrameHooks hooks;
+    hooks.afterPresent = [](long frame) {
+        if (frame == 0) kit::PreloadPictures(PicturesLoadedAfterTheTitle());
+    };
+    RunGame(nextFrameTime, MakeFirstScene, hooks);
     return 0;
 }

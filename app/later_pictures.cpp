@@ -21,3 +21,8 @@ const std::vector<kit::PictureToPreload>& PicturesLoadedAfterTheTitle() {
     };
     return pictures;
 }
+
+const std::vector<kit::PictureToPreload>& PicturesOfTheFirstScene() {
+    static const std::vector<kit::PictureToPreload> pictures = {{"Resource/Images/Scene/title.png"}};
+    return pictures;
+}

@@ -9,3 +9,6 @@
 #include "kit/pictures/picture_preloader.h"
 
 const std::vector<kit::PictureToPreload>& PicturesLoadedAfterTheTitle();
+
+// The title's own picture, decoded while the kit starts.
+const std::vector<kit::PictureToPreload>& PicturesOfTheFirstScene();

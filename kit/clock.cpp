@@ -1,6 +1,12 @@
 #include "kit/clock.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "kit/kit.h"
@@ -45,4 +51,21 @@ int SleepMs(int ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
     return 0;
+}
+
+double kit::MsSinceProcessStart() {
+    // Field 22 of /proc/self/stat: the start time in clock ticks after boot.
+    std::ifstream file("/proc/self/stat");
+    std::string line;
+    if (!std::getline(file, line)) return -1;
+    const size_t name = line.rfind(')');
+    if (name == std::string::npos) return -1;
+    std::istringstream fields(line.substr(name + 1));
+    std::string field;
+    for (int i = 3; i <= 22; ++i)
+        if (!(fields >> field)) return -1;
+    timespec now;
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    const double startMs = std::stod(field) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - startMs;
 }

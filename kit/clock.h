@@ -21,4 +21,8 @@ void AdvanceVirtualClock(double ms);
 // Sets virtual time outright, also backwards, for tests of clock wrap-around.
 void SetVirtualClock(double ms);
 
+// Real milliseconds since the process started (exec included), or -1 when
+// the system does not tell; for the start-up figure in the log.
+double MsSinceProcessStart();
+
 }  // namespace kit

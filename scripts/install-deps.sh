@@ -8,7 +8,8 @@ PACKAGES="build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-dejavu-core fonts-motoya-l-maruberi
-  lame strace xvfb xauth"
+  lame strace xvfb xauth libx11-dev xdotool
+  desktop-file-utils appstream"
 [ $# -gt 0 ] && PACKAGES="$*"
 [ -n "$EXTRA_PACKAGES" ] && PACKAGES="$PACKAGES $EXTRA_PACKAGES"
 

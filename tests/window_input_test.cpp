@@ -117,9 +117,11 @@ TEST_F(WindowInput, KeyboardStandsInForThePad) {
     struct {
         SDL_Scancode key;
         int index;
-    } keys[] = {{SDL_SCANCODE_UP, 0}, {SDL_SCANCODE_DOWN, 1}, {SDL_SCANCODE_LEFT, 2}, {SDL_SCANCODE_RIGHT, 3},
-                {SDL_SCANCODE_RETURN, 4}, {SDL_SCANCODE_Z, 12}, {SDL_SCANCODE_X, 13}, {SDL_SCANCODE_A, 14},
-                {SDL_SCANCODE_S, 15}};
+    } keys[] = {{SDL_SCANCODE_UP, 0},     {SDL_SCANCODE_DOWN, 1}, {SDL_SCANCODE_LEFT, 2},
+                {SDL_SCANCODE_RIGHT, 3},  {SDL_SCANCODE_RETURN, 4}, {SDL_SCANCODE_KP_ENTER, 4},
+                // the letters name the pad buttons the screens speak of
+                {SDL_SCANCODE_A, 12},     {SDL_SCANCODE_B, 13},   {SDL_SCANCODE_X, 14},
+                {SDL_SCANCODE_Y, 15},     {SDL_SCANCODE_Z, 12},   {SDL_SCANCODE_SPACE, 12}};
     for (const auto& k : keys) {
         Key(k.key, true);
         PadRecord r = Read();
@@ -134,6 +136,65 @@ TEST_F(WindowInput, KeyboardStandsInForThePad) {
     EXPECT_EQ(IsKeyDown(2), 0);
     PadRecord other;
     EXPECT_EQ(ReadGamepad(2, &other), -1);
+}
+
+TEST_F(WindowInput, ATapLetGoBeforeTheNextFrameIsSeenOnce) {
+    Key(SDL_SCANCODE_A, true);
+    Key(SDL_SCANCODE_A, false);
+    EXPECT_EQ(Read().buttons[12], 1);
+    EXPECT_EQ(Read().buttons[12], 0);
+    Key(SDL_SCANCODE_ESCAPE, true);
+    Key(SDL_SCANCODE_ESCAPE, false);
+    EXPECT_EQ(Read().buttons[12], 0);  // reading the pad leaves Escape's tap for the frame loop
+    EXPECT_EQ(IsKeyDown(1), 1);
+    EXPECT_EQ(IsKeyDown(1), 0);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.windowID = SDL_GetWindowID(kit::Window());
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    PumpEvents();
+    EXPECT_EQ(Read().buttons[12], 1);
+    EXPECT_EQ(Read().buttons[12], 0);
+}
+
+TEST_F(WindowInput, MouseButtonsAreAAndBUntilAPadIsPlugged) {
+    auto click = [](Uint8 button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = button;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.windowID = SDL_GetWindowID(kit::Window());
+        SDL_PushEvent(&e);
+        PumpEvents();
+    };
+    click(SDL_BUTTON_LEFT, true);
+    PadRecord r = Read();
+    EXPECT_EQ(r.buttons[12], 1);
+    EXPECT_EQ(r.buttons[13], 0);
+    click(SDL_BUTTON_RIGHT, true);
+    EXPECT_EQ(Read().buttons[13], 1);
+    click(SDL_BUTTON_LEFT, false);
+    r = Read();
+    EXPECT_EQ(r.buttons[12], 0);
+    EXPECT_EQ(r.buttons[13], 1);
+    click(SDL_BUTTON_MIDDLE, true);
+    r = Read();
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(r.buttons[i], i == 13 ? 1 : 0) << i;
+    PlugPad();
+    EXPECT_EQ(Read().buttons[13], 0);  // the pad's own B only
+    UnplugPad();
+    EXPECT_EQ(Read().buttons[13], 1);
+    // A button let go in another window never sends its release here.
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    lost.window.windowID = SDL_GetWindowID(kit::Window());
+    SDL_PushEvent(&lost);
+    PumpEvents();
+    EXPECT_EQ(Read().buttons[13], 0);
 }
 
 TEST_F(WindowInput, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame) {

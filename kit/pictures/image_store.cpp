@@ -7,6 +7,7 @@
 #endif
 
 #include "kit/pictures/decoded_pictures.h"
+#include "kit/pictures/picture_preloader.h"
 #include "kit/draw/draw_queue.h"
 #include "kit/files.h"
 #include "kit/handles.h"
@@ -280,6 +281,7 @@ bool AddAll(const std::vector<SharedImage>& images, int* handles) {
 int LoadImageFile(const char* path, int) {
     std::vector<uint8_t> bytes;
     if (!kit::ReadFile(path, &bytes)) return -1;
+    kit::WaitForPreloadedPicture(bytes);
     std::vector<kit::SharedImage> images = kit::FindDecodedPictures(bytes, {});
     if (images.empty()) {
         std::string why;

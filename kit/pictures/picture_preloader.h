@@ -3,6 +3,7 @@
 // second on PNG decoding in the frame of its hand-over.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,10 @@ void StopPreloadingPictures();
 
 // Waits until every picture asked for is decoded.
 void WaitForPreloadedPictures();
+
+// Waits until the helper is done with the picture of these file bytes when
+// it is among those still to come, so a load finds it decoded rather than
+// decoding it a second time alongside.
+void WaitForPreloadedPicture(const std::vector<uint8_t>& bytes);
 
 }  // namespace kit

@@ -1,6 +1,7 @@
 // The pad record, the Escape key and the pointer. The first SDL game
 // controller fills the pad record (SDL's mapping database gives every pad the
-// XInput layout); with none plugged in, the keyboard stands in for it. In
+// XInput layout); with none plugged in, the keyboard and the mouse buttons
+// stand in for it, by the names the screens show (the A key is pad A). In
 // headless mode the runner's script feeds both instead.
 #include "kit/window/input.h"
 
@@ -21,6 +22,11 @@ SDL_GameController* pad = nullptr;
 std::array<bool, SDL_NUM_SCANCODES> keyDown{};
 // Keys whose press belonged to a window shortcut: ignored until released.
 std::array<bool, SDL_NUM_SCANCODES> keySwallowed{};
+// Pressed since the last read: a tap that is let go again before the next
+// frame still reads as down once (a quick finger, or a test's synthetic key).
+std::array<bool, SDL_NUM_SCANCODES> keyTapped{};
+bool mouseLeft = false, mouseRight = false;
+bool mouseLeftTapped = false, mouseRightTapped = false;
 
 PadRecord scriptedPad{};
 int scriptedPointerX = 0, scriptedPointerY = 0;
@@ -74,9 +80,12 @@ constexpr struct {
     SDL_Scancode key;
     int index;
 } kKeyboardPad[] = {
-    {SDL_SCANCODE_UP, 0},  {SDL_SCANCODE_DOWN, 1}, {SDL_SCANCODE_LEFT, 2},  {SDL_SCANCODE_RIGHT, 3},
+    {SDL_SCANCODE_UP, 0},     {SDL_SCANCODE_DOWN, 1},     {SDL_SCANCODE_LEFT, 2},  {SDL_SCANCODE_RIGHT, 3},
     {SDL_SCANCODE_RETURN, 4}, {SDL_SCANCODE_KP_ENTER, 4},
-    {SDL_SCANCODE_Z, 12},  {SDL_SCANCODE_X, 13},    {SDL_SCANCODE_A, 14},     {SDL_SCANCODE_S, 15},
+    {SDL_SCANCODE_A, 12},     {SDL_SCANCODE_B, 13},       {SDL_SCANCODE_X, 14},    {SDL_SCANCODE_Y, 15},
+    // Z for keyboards whose A sits under the left hand's little finger, and the
+    // space bar, the key players reach for first.
+    {SDL_SCANCODE_Z, 12},     {SDL_SCANCODE_SPACE, 12},
 };
 
 // SDL's stick Y grows downward; the record's grows upward.
@@ -98,12 +107,26 @@ void FillFromPad(PadRecord* record) {
 
 void FillFromKeyboard(PadRecord* record) {
     for (const auto& k : kKeyboardPad)
-        if (keyDown[k.key]) record->buttons[k.index] = 1;
+        if (keyDown[k.key] || keyTapped[k.key]) record->buttons[k.index] = 1;
+    // A click grabs or drops where the mouse points, as A does where the stick points.
+    if (mouseLeft || mouseLeftTapped) record->buttons[12] = 1;
+    if (mouseRight || mouseRightTapped) record->buttons[13] = 1;
+}
+
+// Escape keeps its own tap: the frame loop asks for it apart from the pad.
+void ForgetTaps() {
+    const bool escape = keyTapped[SDL_SCANCODE_ESCAPE];
+    keyTapped.fill(false);
+    keyTapped[SDL_SCANCODE_ESCAPE] = escape;
+    mouseLeftTapped = mouseRightTapped = false;
 }
 
 void ReleaseAllKeys() {
     keyDown.fill(false);
     keySwallowed.fill(false);
+    keyTapped.fill(false);
+    mouseLeft = mouseRight = false;
+    mouseLeftTapped = mouseRightTapped = false;
 }
 
 }  // namespace
@@ -130,7 +153,10 @@ InputAction HandleInputEvent(const SDL_Event& event) {
             keyDown[key] = false;
             return event.key.repeat ? InputAction::None : InputAction::ToggleFullscreen;
         }
-        if (!keySwallowed[key]) keyDown[key] = true;
+        if (!keySwallowed[key]) {
+            keyDown[key] = true;
+            if (!event.key.repeat) keyTapped[key] = true;
+        }
         break;
     }
     case SDL_KEYUP: {
@@ -140,6 +166,17 @@ InputAction HandleInputEvent(const SDL_Event& event) {
         keySwallowed[key] = false;
         break;
     }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            mouseLeft = event.type == SDL_MOUSEBUTTONDOWN;
+            mouseLeftTapped |= mouseLeft;
+        }
+        if (event.button.button == SDL_BUTTON_RIGHT) {
+            mouseRight = event.type == SDL_MOUSEBUTTONDOWN;
+            mouseRightTapped |= mouseRight;
+        }
+        break;
     case SDL_WINDOWEVENT:
         // Keys released while another window has the focus never send their release here.
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllKeys();
@@ -199,13 +236,16 @@ int ReadGamepad(int inputType, PadRecord* record) {
     } else {
         kit::FillFromKeyboard(record);
     }
+    kit::ForgetTaps();
     return 0;
 }
 
 int IsKeyDown(int scanCode) {
     // The only key the game asks about is Escape (scan code 1).
     if (scanCode != 1 || kit::Scripted()) return 0;
-    return kit::keyDown[SDL_SCANCODE_ESCAPE] ? 1 : 0;
+    const bool down = kit::keyDown[SDL_SCANCODE_ESCAPE] || kit::keyTapped[SDL_SCANCODE_ESCAPE];
+    kit::keyTapped[SDL_SCANCODE_ESCAPE] = false;
+    return down ? 1 : 0;
 }
 
 int GetPointerPosition(int* x, int* y) {

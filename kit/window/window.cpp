@@ -1,7 +1,8 @@
-// The kit's window on SDL2: settings made before KitInit, the window and its
-// streaming texture, presenting the back screen letterboxed with smooth
-// scaling, the full screen toggle and the event pump. Headless mode skips
-// the window altogether.
+// The kit's window on SDL2: settings made before KitInit, the window, the
+// way the back screen reaches it (a GPU renderer's streaming texture, or the
+// window's own surface where OpenGL would only be a software rasteriser),
+// presenting it letterboxed with smooth scaling, the full screen toggle and
+// the event pump. Headless mode skips the window altogether.
 #include "kit/window/window.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "kit/log.h"
 #include "kit/pictures/picture_preloader.h"
 #include "kit/platform.h"
+#include "kit/window/x11_watch.h"
 
 namespace kit {
 namespace {
@@ -30,12 +32,15 @@ struct Settings {
 
 struct WindowState {
     SDL_Window* window = nullptr;
+    // Either a renderer with its texture, or neither and the window surface.
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    SDL_Surface* backScreen = nullptr;  // the back screen's pixels, for blits to the window surface
     bool fullscreen = false;
     bool visible = false;
     bool closed = false;
     bool started = false;
+    bool shownOnce = false;
 } state;
 
 // The windowed size: two thirds of the desktop, at the back screen's shape.
@@ -49,6 +54,14 @@ void WindowedSize(int* width, int* height) {
 
 void SetFullscreen(bool fullscreen) {
     if (!state.window || fullscreen == state.fullscreen) return;
+    // Made desktop-sized first, as at start: with no window manager to honour
+    // the full screen request SDL would take the window for desktop-sized
+    // while it stays as it was, showing a corner of the picture unscaled.
+    SDL_Rect desktop;
+    if (fullscreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(state.window), &desktop) == 0) {
+        SDL_SetWindowPosition(state.window, desktop.x, desktop.y);
+        SDL_SetWindowSize(state.window, desktop.w, desktop.h);
+    }
     if (SDL_SetWindowFullscreen(state.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log("cannot switch full screen: %s", SDL_GetError());
         return;
@@ -77,6 +90,65 @@ void UpdateLetterbox() {
                            static_cast<double>(r.w) / kScreenWidth});
 }
 
+// Mesa's rasterisers that run on the CPU: through them a present costs most
+// of a core, several times what a plain copy to the window costs.
+bool SoftwareOpenGl(const char* glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "lavapipe"})
+        if (SDL_strstr(glRenderer, name)) return true;
+    return false;
+}
+
+// The renderer's GL_RENDERER text, or "" when it is not an OpenGL one. The
+// renderer's context is current right after it was created.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0) return "";
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// A GPU renderer where one exists; null when the window surface is the
+// faster way: no renderer at all, or OpenGL on the CPU. A renderer the user
+// asked SDL for by name is taken as it is.
+SDL_Renderer* ChooseRenderer(std::string* why) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    // Making an OpenGL context only to find it runs on the CPU costs a tenth of a second or more.
+    if (!(asked && *asked) && X11OpenGlIsSoftware(state.window)) {
+        *why = "the X server offers no direct rendering, so OpenGL would run on the CPU";
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) {
+        *why = std::string("no accelerated renderer (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer, &info);
+    const std::string gl = GlRendererName(renderer);
+    *why = std::string(info.name) + (gl.empty() ? "" : " on " + gl);
+    if (asked && *asked) return renderer;
+    if (!gl.empty() && SoftwareOpenGl(gl.c_str())) {
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    return renderer;
+}
+
+bool UseWindowSurface() {
+    // Without this SDL would back the window surface with an OpenGL texture of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(state.window)) {
+        Log("cannot draw into the window: %s", SDL_GetError());
+        return false;
+    }
+    state.backScreen = SDL_CreateRGBSurfaceWithFormatFrom(BackScreenPixels(), kScreenWidth, kScreenHeight, 32,
+                                                          kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
+    if (!state.backScreen) Log("cannot wrap the back screen: %s", SDL_GetError());
+    return state.backScreen != nullptr;
+}
+
 bool CreateWindow() {
     // X11 and Wayland take the window's class from these; a user's own choice wins.
     if (!settings.className.empty()) {
@@ -88,6 +160,9 @@ bool CreateWindow() {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the frame loop paces itself
     // A game that keeps running in the background keeps reading its pad there too.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, settings.runInBackground ? "1" : "0");
+    // The game reads no typed text, yet opening X's input method parses the
+    // locale's whole compose table first: a tenth of a second at start.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         Log("cannot start the video: %s", SDL_GetError());
         return false;
@@ -115,29 +190,34 @@ bool CreateWindow() {
     SDL_SetWindowMinimumSize(state.window, kScreenWidth / 8, kScreenHeight / 8);
     // Nothing is shown on the offscreen driver (tests), so it skips loading OpenGL.
     bool offscreen = SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
-    if (offscreen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!offscreen) state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!state.renderer) state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!state.renderer) {
-        Log("cannot draw into the window: %s", SDL_GetError());
-        return false;
+    std::string why = "offscreen video";
+    if (!offscreen) state.renderer = ChooseRenderer(&why);
+    if (state.renderer) {
+        state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                          kScreenWidth, kScreenHeight);
+        if (!state.texture) {
+            Log("cannot make the screen texture: %s", SDL_GetError());
+            return false;
+        }
+        Log("presenting through the renderer: %s", why.c_str());
+    } else {
+        if (!UseWindowSurface()) return false;
+        Log("presenting through the window surface: %s", why.c_str());
     }
-    state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                      kScreenWidth, kScreenHeight);
-    if (!state.texture) {
-        Log("cannot make the screen texture: %s", SDL_GetError());
-        return false;
-    }
+    WatchX11Window(state.window);
     SDL_ShowCursor(SDL_DISABLE);  // the game draws its own hand
     UpdateLetterbox();
     return true;
 }
 
 void DestroyWindow() {
+    if (state.backScreen) SDL_FreeSurface(state.backScreen);
     if (state.texture) SDL_DestroyTexture(state.texture);
     if (state.renderer) SDL_DestroyRenderer(state.renderer);
     if (state.window) SDL_DestroyWindow(state.window);
+    SettleX11Errors();
     SDL_Quit();
+    StopWatchingX11Window();
     state = WindowState{};
 }
 
@@ -145,6 +225,9 @@ void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         state.closed = true;
+        break;
+    case SDL_SYSWMEVENT:
+        if (X11WindowGone(event)) state.closed = true;
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) state.closed = true;
@@ -154,6 +237,56 @@ void HandleEvent(const SDL_Event& event) {
         break;
     }
     if (HandleInputEvent(event) == InputAction::ToggleFullscreen) SetFullscreen(!state.fullscreen);
+}
+
+int PresentToSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(state.window);
+    if (!surface || !state.backScreen) return -1;
+    // Reading the pixels carries out the drawings still queued.
+    if (state.backScreen->pixels != BackScreenPixels()) return -1;
+    SDL_Rect target = FitRect(surface->w, surface->h);
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    SDL_Rect bars[2] = {{0, 0, surface->w, target.y}, {0, 0, target.x, surface->h}};
+    if (target.y > 0) {
+        SDL_FillRect(surface, &bars[0], black);
+        bars[0].y = target.y + target.h;
+        bars[0].h = surface->h - bars[0].y;
+        SDL_FillRect(surface, &bars[0], black);
+    }
+    if (target.x > 0) {
+        SDL_FillRect(surface, &bars[1], black);
+        bars[1].x = target.x + target.w;
+        bars[1].w = surface->w - bars[1].x;
+        SDL_FillRect(surface, &bars[1], black);
+    }
+    int result;
+    if (target.w == kScreenWidth && target.h == kScreenHeight) {
+        result = SDL_BlitSurface(state.backScreen, nullptr, surface, &target);
+    } else if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+        result = SDL_SoftStretchLinear(state.backScreen, nullptr, surface, &target);
+    } else {
+        result = SDL_BlitScaled(state.backScreen, nullptr, surface, &target);
+    }
+    if (result != 0) return -1;
+    // Sent to a window not mapped yet, the picture would only be lost; the
+    // first show sends it.
+    if (!state.shownOnce) return 0;
+    return SDL_UpdateWindowSurface(state.window) == 0 ? 0 : -1;
+}
+
+// Shows the last presented frame once more (the texture or the window surface still hold it).
+void PresentAgain() {
+    if (!state.renderer) {
+        SDL_UpdateWindowSurface(state.window);
+        return;
+    }
+    int w, h;
+    SDL_GetRendererOutputSize(state.renderer, &w, &h);
+    SDL_Rect target = FitRect(w, h);
+    SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(state.renderer);
+    SDL_RenderCopy(state.renderer, state.texture, nullptr, &target);
+    SDL_RenderPresent(state.renderer);
 }
 
 bool Focused() { return state.window && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_INPUT_FOCUS); }
@@ -232,6 +365,7 @@ int PumpEvents() {
     if (!kit::state.window) return kit::state.closed ? -1 : 0;
     SDL_Event event;
     while (SDL_PollEvent(&event)) kit::HandleEvent(event);
+    if (kit::X11WindowGone()) kit::state.closed = true;
     // Paused while another window has the focus, unless asked to keep running.
     while (!kit::settings.runInBackground && !kit::state.closed && kit::state.visible && !kit::Focused()) {
         if (SDL_WaitEventTimeout(&event, 100)) kit::HandleEvent(event);
@@ -240,15 +374,10 @@ int PumpEvents() {
 }
 
 int PresentScreen() {
-    if (!kit::state.window) return 0;
+    if (!kit::state.window || kit::X11WindowGone()) return 0;
+    if (!kit::state.renderer) return kit::PresentToSurface();
     SDL_UpdateTexture(kit::state.texture, nullptr, kit::BackScreenPixels(), kit::kScreenWidth * 4);
-    int w, h;
-    SDL_GetRendererOutputSize(kit::state.renderer, &w, &h);
-    SDL_Rect target = kit::FitRect(w, h);
-    SDL_SetRenderDrawColor(kit::state.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(kit::state.renderer);
-    SDL_RenderCopy(kit::state.renderer, kit::state.texture, nullptr, &target);
-    SDL_RenderPresent(kit::state.renderer);
+    kit::PresentAgain();
     return 0;
 }
 
@@ -258,6 +387,13 @@ int SetWindowVisible(int visible) {
     if (show) {
         SDL_ShowWindow(kit::state.window);
         SDL_RaiseWindow(kit::state.window);
+        // What was presented before the window was mapped never reached the
+        // screen: shown again, the first frame appears now, not a frame later.
+        if (!kit::state.shownOnce) {
+            kit::state.shownOnce = true;
+            kit::PresentAgain();
+            kit::Log("first frame shown %.0f ms after the program started", kit::MsSinceProcessStart());
+        }
     } else {
         SDL_HideWindow(kit::state.window);
     }

@@ -1,0 +1,40 @@
+#include "tests/support/x_screen.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace testscreen {
+
+bool GrabXScreen(const std::string& display, kit::RgbaPicture* picture, std::string* why) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) {
+        *why = "cannot open display " + display;
+        return false;
+    }
+    Window root = DefaultRootWindow(x);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(x, root, &attributes);
+    XImage* image = XGetImage(x, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image) {
+        XCloseDisplay(x);
+        *why = "cannot read the screen of " + display;
+        return false;
+    }
+    picture->width = attributes.width;
+    picture->height = attributes.height;
+    picture->rgba.resize(static_cast<size_t>(picture->width) * picture->height * 4);
+    uint8_t* out = picture->rgba.data();
+    for (int y = 0; y < picture->height; ++y)
+        for (int px = 0; px < picture->width; ++px, out += 4) {
+            const unsigned long p = XGetPixel(image, px, y);
+            out[0] = static_cast<uint8_t>((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
+            out[1] = static_cast<uint8_t>((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
+            out[2] = static_cast<uint8_t>((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+            out[3] = 255;
+        }
+    XDestroyImage(image);
+    XCloseDisplay(x);
+    return true;
+}
+
+}  // namespace testscreen
