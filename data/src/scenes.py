@@ -26,7 +26,7 @@ def mini_block(c, cx, cy, size, colour, angle=0.0, opacity=1.0):
     """A block drawn on its own small canvas, scaled and rotated, pasted at (cx, cy)."""
     light, base, deep = BLOCKS[colour]
     t = Canvas(90, 90, ss=4)
-    block_tile(t, 0, light, base, deep)
+    block_tile(t, 0, light, base, deep, kind=colour)
     im = t.image().resize((int(size * c.ss), int(size * c.ss)), Image.LANCZOS)
     im = im.convert("RGBa").rotate(angle, resample=Image.BICUBIC, expand=True).convert("RGBA")
     arr = np.asarray(im, np.float32) / 255.0
