@@ -17,6 +17,7 @@
 #include "app/replay_input.h"
 #include "app/scene_factory.h"
 #include "kit/backscreen.h"
+#include "kit/default_font.h"
 #include "kit/picture_preloader.h"
 #include "kit/platform.h"
 #include "kit/png_codec.h"
@@ -25,13 +26,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pitapita-replay [--frames N] [--input FILE] [--capture N:FILE.png]... [--scene NAME] [--bench] [--preload]\n"
+    "                      [--no-text]\n"
     "  --frames N            run N frames (fewer if the game ends); default: the frames of --input\n"
     "  --input FILE          one line per frame: BUTTONS(hex) STICKX STICKY POINTERX POINTERY\n"
     "                        (\"- -\" leaves the pointer alone, \"N*\" repeats a line, \"#\" comments)\n"
     "  --capture N:FILE.png  write the screen of frame N (counted from 0) as a 1920x1080 PNG\n"
     "  --scene NAME          start with title, help, play:STAGE, result:SCORE, name:SCORE, ranking or end\n"
     "  --bench               print Update+Draw+Present times per frame at the end\n"
-    "  --preload             decode the later scenes' pictures on a helper thread from the start, as the game does\n";
+    "  --preload             decode the later scenes' pictures on a helper thread from the start, as the game does\n"
+    "  --no-text             draw no text: the screens as the texts' backgrounds, for measuring their contrast\n";
 
 struct Options {
     long frames = -1;
@@ -40,6 +43,7 @@ struct Options {
     std::string scene;
     bool bench = false;
     bool preload = false;
+    bool noText = false;
 };
 
 bool ParseLong(const char* text, long* out) {
@@ -59,6 +63,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             options->bench = true;
         } else if (arg == "--preload") {
             options->preload = true;
+        } else if (arg == "--no-text") {
+            options->noText = true;
         } else if (arg == "--help" || arg == "-h") {
             *error = "";
             return false;
@@ -143,6 +149,7 @@ int main(int argc, char** argv) {
     }
 
     kit::SetHeadless(true);
+    kit::SetTextHidden(options.noText);
     kit::SeedRandom(1);
     double nextFrameTime;
     if (!StartGame(&nextFrameTime)) {

@@ -73,6 +73,7 @@ private:
     std::unordered_map<int, Channel> channels_;
     uint64_t playCount_ = 0;
     double limiterGain_ = 1.0;  // the sum's gain, 1 when nothing was too loud lately
+    int limiterHold_ = 0;       // frames before the gain may rise again
 };
 
 }  // namespace kit
