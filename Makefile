@@ -88,6 +88,7 @@ data:
 	$(DATA_PY) data/src/check_colours.py
 	$(DATA_PY) data/src/make_sounds.py
 	$(DATA_PY) data/src/measure_sounds.py
+	$(DATA_PY) data/src/check_contrast.py $(BUILD)
 
 # Remakes the game's four font data files (data/Resource/Fonts) with our font
 # maker from Motoya L Maruberi; quick, and the results are committed too.

@@ -72,7 +72,9 @@ void Help::FlyStar() {
 void Help::Draw() {
     SetDefaultFontSize(50);
     DrawImage(0, 0, backgroundImage, 1);
-    DrawFontText(0, 1000, ShiftJis("Bでタイトルへ"), 0xFF0000, textFont, 0);
+    DrawTextPanel(12, 1000, MeasureFontTextF(textFont, "%s", ShiftJis("Bでタイトルへ")), 60, 0xFF0000);
+    DrawFontText(12, 1000, ShiftJis("Bでタイトルへ"), 0xFF0000, textFont, 0);
+    DrawTextPanel(1300, 1000, MeasureFontTextF(textFont, "%s", ShiftJis("Aでゲームかいし")), 60, 0x00FF00);
     DrawFontText(1300, 1000, ShiftJis("Aでゲームかいし"), 0x00FF00, textFont, 0);
     if (page == 1)
         DrawRules();
@@ -101,6 +103,7 @@ void Help::DrawControls() {
     DrawCentredText(25, ShiftJis("そうさせつめい"), 0x66290E, headingFont, 0);
     // Button names carry a black shadow 2 pixels right of and below them.
     auto buttonName = [this](int x, int y, const char* text, unsigned int colour) {
+        DrawTextPanel(x, y, MeasureFontTextF(textFont, "%s", text), 60, colour, true);
         DrawFontText(x + 2, y + 2, text, 0x000000, textFont, 0);
         DrawFontText(x, y, text, colour, textFont, 0);
     };
@@ -122,7 +125,7 @@ void Help::DrawControls() {
                  ShiftJis("せんたくちゅう　Aボタンで 　ブロックを　けせる！"),
                  ShiftJis("せんたくちゅう　 　　　で　ブロックを　けせる！"),
                  ShiftJis("せんたくちゅう　Aボタンで　ブロックを　けせる！"));
-    DrawDefaultText(1650, 825, ShiftJis("（けせない）"), 0x000000, 0);
+    DrawDefaultText(1640, 825, ShiftJis("（けせない）"), 0x000000, 0);
     DrawBombLine(845, ShiftJis("Bボタン"), 0xFF0000, ShiftJis("Bボタンで　 せんたくを　キャンセル"),
                  ShiftJis(" 　　　で　せんたくを　キャンセル"), ShiftJis("Bボタンで　せんたくを　キャンセル"));
 }
@@ -130,6 +133,7 @@ void Help::DrawControls() {
 void Help::DrawBombLine(int y, const char* button, unsigned int colour, const char* buttonMeasure,
                         const char* sentence, const char* sentenceMeasure) {
     const int buttonX = CentredX(MeasureFontTextF(textFont, "%s", buttonMeasure));
+    DrawTextPanel(buttonX, y, MeasureFontTextF(textFont, "%s", button), 60, colour, true);
     DrawFontText(buttonX + 2, y + 2, button, 0x000000, textFont, 0);
     DrawFontText(buttonX, y, button, colour, textFont, 0);
     DrawFontText(CentredX(MeasureFontTextF(textFont, "%s", sentenceMeasure)), y, sentence, 0x000000, textFont, 0);

@@ -4,7 +4,8 @@ the whole-game script twice, once as it is and once with --no-text, and captures
 screen; the pixels that differ are the texts. For each text line, each of its solid pixels is
 compared with the pixel behind it (WCAG 2 contrast ratio of relative luminances), and the line
 counts with the ratio that 95 % of its pixels reach. Prints the worst line per screen, and fails
-when a line is under 4.5:1 (3:1 for lines 40 px tall and taller) or within 8 px of the edge.
+when a line is under 4.5:1 (3:1 for lines 40 px tall and taller) or within 8 px of the edge
+(a screen caught mid-fade is printed but not judged).
 
 Usage: check_contrast.py BUILD_DIR [SCRIPT]   (run from the repository's top folder)"""
 import os
@@ -61,7 +62,7 @@ def lines_of(with_text, without):
     # Solid pixels: inside the strokes, away from their anti-aliased edges.
     solid = ndimage.binary_erosion(text, np.ones((3, 3)))
     # Glyphs of one line join up across letter and word gaps.
-    labels, n = ndimage.label(ndimage.binary_dilation(text, np.ones((9, 31))))
+    labels, n = ndimage.label(ndimage.binary_dilation(text, np.ones((15, 81))))
     lt, lb = luminance(with_text.astype(np.float64)), luminance(without.astype(np.float64))
     out = []
     for i, sl in enumerate(ndimage.find_objects(labels), start=1):
@@ -128,6 +129,8 @@ def main(argv):
             worst = min(lines, key=lambda line: margin(line)[0])
             box, colour, ratio = worst
             print(f"{name:<16}{len(lines):>6}  {'':<12}{ratio:>8.2f} {margin(worst)[1]:>5.1f}  {colour}  {box}")
+            if "fading" in name:
+                continue  # a fade takes every contrast down with it: shown, not judged
             for line in lines:
                 box, colour, ratio = line
                 if margin(line)[0] < 1:
