@@ -284,7 +284,7 @@ def block_strips():
     pairs = {v: (d, a, b) for v, d, a, b in check_colours.closest_pairs(check_colours.tile_colours())}
     row_h = 100
     im = Image.new("RGBA", (1556, row_h * len(check_colours.VISIONS)), (255, 248, 236, 255))
-    font = ImageFont.truetype(MARU, 26)
+    font = ImageFont.truetype(MARU, 22)
     d = ImageDraw.Draw(im)
     for i, (vision, cvd) in enumerate(check_colours.VISIONS):
         seen = check_colours.simulate_image(blocks, cvd)
@@ -293,7 +293,7 @@ def block_strips():
         small = seen.resize((432, 72), Image.LANCZOS)
         im.alpha_composite(small, (560, y + 9))
         dist, a, b = pairs[vision]
-        d.text((1010, y + 28), f"{vision}: closest {a}/{b} ΔE {dist:.1f}", fill=(90, 52, 70), font=font)
+        d.text((1005, y + 32), f"{vision}: closest {a}/{b} ΔE {dist:.1f}", fill=(90, 52, 70), font=font)
     return im.convert("RGB")
 
 
