@@ -22,20 +22,38 @@ double Luminance(unsigned int colour) {
 
 double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
-void DrawTextPanel(int x, int y, int width, int height, unsigned int textColour, bool blackShadow) {
-    constexpr int kPad = 12;
-    constexpr unsigned int kMid = 0x3E62A6;  // luminance 0.125
+namespace {
+
+constexpr unsigned int kCream = 0xFFF8EC, kMid = 0x3E62A6 /* luminance 0.125 */, kNavy = 0x141B38;
+constexpr int kPanelRadius = 16, kRim = 2;
+
+}  // namespace
+
+unsigned int TextPanelTone(unsigned int textColour) {
+    if (textColour == kTextPanelMid) return kMid;
     unsigned int tone = kMid;
-    if (textColour != kTextPanelMid) {
-        double best = 0;
-        for (unsigned int candidate : {0xFFF8ECu, kMid, 0x141B38u}) {
-            const double l = Luminance(candidate);
-            double c = Contrast(Luminance(textColour), l);
-            if (blackShadow) c = std::min(c, Contrast(0.0, l));
-            if (c > best) best = c, tone = candidate;
-        }
+    double best = 0;
+    for (unsigned int candidate : {kCream, kMid, kNavy}) {
+        const double c = Contrast(Luminance(textColour), Luminance(candidate));
+        if (c > best) best = c, tone = candidate;
     }
-    DrawRect(x - kPad, y - kPad / 2, x + width + kPad, y + height + kPad / 2, tone, 1);
+    return tone;
+}
+
+void DrawPanel(int left, int top, int right, int bottom, unsigned int tone) {
+    const unsigned int rim = tone == kCream ? 0xE6CC9Eu : tone == kMid ? 0x7D9BD8u : 0x4A5B9Cu;
+    SetBlendMode(1, 60);
+    DrawRoundRect(left, top + 4, right, bottom + 4, kPanelRadius, 0x000000, 1);
+    SetBlendMode(0, 0);
+    DrawRoundRect(left, top, right, bottom, kPanelRadius, rim, 1);
+    DrawRoundRect(left + kRim, top + kRim, right - kRim, bottom - kRim, kPanelRadius - kRim, tone, 1);
+}
+
+void DrawTextPanel(int x, int y, int width, int height, unsigned int textColour) {
+    int left = x - kTextPanelPadX, right = x + width + kTextPanelPadX;
+    if (left < kTextPanelPadX) left = -kPanelRadius * 2;
+    if (right > 1920 - kTextPanelPadX) right = 1920 + kPanelRadius * 2;
+    DrawPanel(left, y - kTextPanelPadY, right, y + height + kTextPanelPadY, TextPanelTone(textColour));
 }
 
 void DrawCentredText(int y, const char* text, unsigned int colour, int font, unsigned int edgeColour) {

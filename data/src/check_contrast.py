@@ -3,7 +3,10 @@
 the whole-game script twice, once as it is and once with --no-text, and captures every marked
 screen; the pixels that differ are the texts. For each text line, each of its solid pixels is
 compared with the pixel behind it (WCAG 2 contrast ratio of relative luminances), and the line
-counts with the ratio that 95 % of its pixels reach. Prints the worst line per screen, and fails
+counts with the ratio that 95 % of its pixels reach. A text's own drop shadow (a pixel clearly
+half as bright or less than the solid text pixel SHADOW px up and left of it) is part of the text's drawing, not what
+lies behind it: its pixels are left out, and the glyph's own pixels are judged against the panel
+behind them (a shadow found this way is at least 2:1 from its glyph by construction). Prints the worst line per screen, and fails
 when a line is under 4.5:1 (3:1 for lines 40 px tall and taller) or within 8 px of the edge
 (a screen caught mid-fade is printed but not judged).
 
@@ -23,6 +26,7 @@ TOP = os.path.normpath(os.path.join(HERE, "..", ".."))
 SCRIPT = os.path.join(TOP, "tests", "scripts", "whole_game.replay")
 EDGE = 8
 LARGE = 40
+SHADOW = 2
 
 
 def captures_in(path):
@@ -55,6 +59,10 @@ def luminance(rgb):
     return c @ np.array([0.2126, 0.7152, 0.0722])
 
 
+def contrast(a, b):
+    return (np.maximum(a, b) + 0.05) / (np.minimum(a, b) + 0.05)
+
+
 def lines_of(with_text, without):
     """[(bounding box, text colour, 95 % contrast)] for each text line of a screen."""
     diff = np.abs(with_text.astype(np.int32) - without.astype(np.int32)).max(axis=2)
@@ -73,12 +81,21 @@ def lines_of(with_text, without):
         if core.sum() < 12:  # thin strokes (the small default font): the strongest pixels
             d = diff[sl]
             core = own & (d >= np.percentile(d[own], 70))
-        hi = np.maximum(lt[sl][core], lb[sl][core])
-        lo = np.minimum(lt[sl][core], lb[sl][core])
-        ratio = np.percentile((hi + 0.05) / (lo + 0.05), 5)
+        # Shadow pixels: text whose neighbour SHADOW px up and left is solid text and clearly lighter.
+        t, l = solid[sl], lt[sl]
+        above = np.zeros_like(t)
+        above[SHADOW:, SHADOW:] = t[:-SHADOW, :-SHADOW]
+        l_above = np.zeros_like(l)
+        l_above[SHADOW:, SHADOW:] = l[:-SHADOW, :-SHADOW]
+        shadow = own & above & ((l_above + 0.05) >= 2 * (l + 0.05))
+        glyph = core & ~shadow
+        if glyph.sum() < 12:
+            glyph = core
+        ratio = contrast(l[glyph], lb[sl][glyph])
+        ratio = np.percentile(ratio, 5)
         ys, xs = np.nonzero(own)
         box = (sl[1].start + xs.min(), sl[0].start + ys.min(), sl[1].start + xs.max() + 1, sl[0].start + ys.max() + 1)
-        cols = with_text[sl][core].reshape(-1, 3) // 16 * 16
+        cols = with_text[sl][glyph].reshape(-1, 3) // 16 * 16
         vals, counts = np.unique(cols, axis=0, return_counts=True)
         colour = "#%02X%02X%02X" % tuple(int(v) + 8 for v in vals[counts.argmax()])
         out.append((box, colour, ratio))
