@@ -4,7 +4,8 @@ the whole-game script twice, once as it is and once with --no-text, and captures
 screen; the pixels that differ are the texts. For each text line, each of its solid pixels is
 compared with the pixel behind it (WCAG 2 contrast ratio of relative luminances), and the line
 counts with the ratio that 95 % of its pixels reach. A text's own drop shadow (a pixel clearly
-half as bright or less than the solid text pixel SHADOW px up and left of it) is part of the text's drawing, not what
+half as bright or less than the solid text pixel SHADOW px up and left of it, and no brighter
+than what lies behind it, so a light glyph's anti-aliased edge does not count) is part of the text's drawing, not what
 lies behind it: its pixels are left out, and the glyph's own pixels are judged against the panel
 behind them (a shadow found this way is at least 2:1 from its glyph by construction). Prints the worst line per screen, and fails
 when a line is under 4.5:1 (3:1 for lines 40 px tall and taller) or within 8 px of the edge
@@ -81,13 +82,14 @@ def lines_of(with_text, without):
         if core.sum() < 12:  # thin strokes (the small default font): the strongest pixels
             d = diff[sl]
             core = own & (d >= np.percentile(d[own], 70))
-        # Shadow pixels: text whose neighbour SHADOW px up and left is solid text and clearly lighter.
+        # Shadow pixels: text whose neighbour SHADOW px up and left is solid text and clearly lighter,
+        # and which is no lighter than the background (a light glyph's soft edge is not a shadow).
         t, l = solid[sl], lt[sl]
         above = np.zeros_like(t)
         above[SHADOW:, SHADOW:] = t[:-SHADOW, :-SHADOW]
         l_above = np.zeros_like(l)
         l_above[SHADOW:, SHADOW:] = l[:-SHADOW, :-SHADOW]
-        shadow = own & above & ((l_above + 0.05) >= 2 * (l + 0.05))
+        shadow = own & above & ((l_above + 0.05) >= 2 * (l + 0.05)) & (l <= lb[sl] + 0.02)
         glyph = core & ~shadow
         if glyph.sum() < 12:
             glyph = core
