@@ -81,12 +81,17 @@ bench: build
 	./scripts/performance-report.sh $(BUILD) docs/performance.md
 
 # Redraws every picture and re-renders every sound into data/Resource/ (Debian's python3
-# with PIL, numpy and scipy, and lame). Slow (a few minutes); the results are committed.
+# with PIL, numpy, scipy and colorspacious, lame and libebur128), then checks the block
+# colours' distances and the sounds' loudness and peaks. Slow (a few minutes); the results
+# are committed.
 DATA_PY = /usr/bin/python3
 data:
 	./data/src/install-tools.sh
 	$(DATA_PY) data/src/make_images.py
+	$(DATA_PY) data/src/check_colours.py
 	$(DATA_PY) data/src/make_sounds.py
+	$(DATA_PY) data/src/measure_sounds.py
+	$(DATA_PY) data/src/check_contrast.py $(BUILD)
 
 # Remakes the game's four font data files (data/Resource/Fonts) with our font
 # maker from Motoya L Maruberi; quick, and the results are committed too.

@@ -22,12 +22,13 @@
 #include "app/later_pictures.h"
 #include "app/replay_random_player.h"
 #include "app/replay_input.h"
-#include "app/scene.h"
 #include "app/replay_scenes.h"
+#include "app/scene.h"
 #include "assets/font_text.h"
 #include "kit/draw/backscreen.h"
 #include "kit/pictures/image_store.h"
 #include "kit/pictures/picture_preloader.h"
+#include "kit/text/default_font.h"
 #include "kit/platform.h"
 #include "kit/pictures/png_codec.h"
 #include "kit/sound/sound.h"
@@ -43,7 +44,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pitapita-replay [--frames N] [--input FILE | --random SEED] [--capture N:FILE.png]... [--scene NAME]\n"
-    "                       [--bench] [--preload] [--real-time] [--window]\n"
+    "                       [--bench] [--preload] [--real-time] [--window] [--no-text]\n"
     "  --frames N            run N frames (fewer if the game ends); default: the frames of --input\n"
     "  --input FILE          one line per frame: BUTTONS(hex) STICKX STICKY POINTERX POINTERY\n"
     "                        (\"- -\" leaves the pointer alone, \"N*\" repeats a line, \"#\" comments)\n"
@@ -54,7 +55,9 @@ constexpr const char* kUsage =
     "                        the credits start a new game, until --frames N frames have run\n"
     "  --preload             decode the later scenes' pictures on a helper thread from the start, as the game does\n"
     "  --real-time           take 1/60 s of wall time per frame, as a player would, so the helper has its time\n"
-    "  --window              run in a real window with sound, on the real clock, still fed by the script\n";
+    "  --window              run in a real window with sound, on the real clock, still fed by the script\n"
+
+    "  --no-text             draw no text: the screens as the texts' backgrounds, for measuring their contrast\n";
 
 struct Options {
     long frames = -1;
@@ -67,6 +70,7 @@ struct Options {
     bool window = false;
     bool random = false;
     uint64_t seed = 0;
+    bool noText = false;
 };
 
 bool ParseLong(const char* text, long* out) {
@@ -90,6 +94,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             options->realTime = true;
         } else if (arg == "--window") {
             options->window = true;
+        } else if (arg == "--no-text") {
+            options->noText = true;
         } else if (arg == "--help" || arg == "-h") {
             *error = "";
             return false;
@@ -224,6 +230,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    kit::SetTextHidden(options.noText);
     // In a window the kit's own clock paces the frames already.
     kit::SetHeadless(!options.window);
     kit::SetScriptedDevices(true);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "kit/draw/backscreen.h"
+#include "kit/text/default_font.h"
 #include "kit/handles.h"
 #include "kit/pictures/image_store.h"
 #include "kit/kit.h"
@@ -67,7 +68,7 @@ int DrawFontText(int x, int y, const char* text, unsigned int colour, int fontHa
                  int /*vertical: laid out horizontally; the game never asks otherwise*/) {
     if (fontHandle == kDefaultFont) return DrawDefaultText(x, y, text, colour, edgeColour);
     if (!kit::FontOfHandle(fontHandle)) return -1;
-    if (!text || !*text) return 0;
+    if (!text || !*text || kit::TextHidden()) return 0;
     kit::BackScreenSink sink(colour, edgeColour);
     kit::LayOutFontText(fontHandle, text, x, y, &sink);
     return 0;

@@ -53,6 +53,9 @@ int DrawImageTransformed(int x, int y, double scale, double angle, int handle, i
 int DrawRadialGauge(int cx, int cy, double percent, int handle, double startPercent = 0.0,
                     double scale = 1.0, int reverseX = 0, int reverseY = 0);
 int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int fill);  // x2, y2 exclusive
+// A rectangle with corners rounded to radius (at most half its shorter side),
+// anti-aliased; x2, y2 exclusive. Outlined, it is a ring one pixel wide.
+int DrawRoundRect(int x1, int y1, int x2, int y2, int radius, unsigned int colour, int fill);
 int DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, unsigned int colour, int fill);
 int SetBlendMode(int mode, int param);  // 0 opaque; 1 alpha with param/255 (clamped)
 int SetDrawBrightness(int r, int g, int b);

@@ -127,7 +127,8 @@ void GameMain::Draw() {
     DrawFontText(20, 20, ShiftJis("おだい"), 0, font, 0, 0);
     DrawRadialGauge(262, 654, 100.0, gaugeImage, GaugeStart(), 1.0, 0, 0);
     DrawDefaultTextF(242, 635, 0, "%.2d", seconds);
-    DrawFontText(0, 800, ShiftJis("STARTボタンでりせっと"), 0, font, 0, 0);
+    // Lined up with "おだい" above it, clear of the screen edge.
+    DrawFontText(20, 800, ShiftJis("STARTボタンでりせっと"), 0, font, 0, 0);
     pieceDrawer_.Draw(board->Pieces(), board->Tiles());
     if (bomb->state == Selected) {
         DrawImageTransformed(bomb->x, bomb->y, 0.25, 0, bomb->bombImage, 1, 0, 0);

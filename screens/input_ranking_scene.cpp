@@ -99,6 +99,8 @@ AbstractScene* InputRankingScene::Update() {
 
 void InputRankingScene::Draw() {
     DrawImage(0, 0, image, 1);
+    // One deep panel behind the white heading, keyboard, OK and footer.
+    DrawTextPanel(300, 90, 1110, 820, 0xFFFFFF);
     DrawCentredText(100, ShiftJis("なまえにゅうりょく"), 0xFFFFFF, textFont, 0);
     DrawRect(615, 240, 1365, 350, 0xFFFFFF, 1);
     DrawFontTextF(640, 250, 0x000000, textFont, "%s", name.c_str());

@@ -1,8 +1,10 @@
 // Image and shape drawing, checked pixel by pixel on the back screen.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "kit/draw/backscreen.h"
@@ -257,6 +259,72 @@ TEST_F(Drawing, RectangleStopsBeforeItsSecondCorner) {
     DrawRect(-5000, -5000, 5000, 5000, 0x123456, 0);  // all of it off screen
     DrawRect(-2147483647, -2147483647, 2147483647, 2147483647, 0x123456, 1);
     EXPECT_EQ(At(960, 540), 0x123456u);
+}
+
+// The grey level of a pixel drawn white over black: how much the shape covered it.
+int Level(int x, int y) {
+    const uint32_t p = At(x, y);
+    EXPECT_TRUE((p & 0xFF) == ((p >> 8) & 0xFF) && (p & 0xFF) == ((p >> 16) & 0xFF)) << x << "," << y;
+    return static_cast<int>(p & 0xFF);
+}
+
+TEST_F(Drawing, RoundedRectangleIsClearAtItsCornersFullInsideAndSmoothOnItsCurves) {
+    DrawRoundRect(100, 100, 140, 130, 10, 0xFFFFFF, 1);
+    for (auto [x, y] : {std::pair{100, 100}, {139, 100}, {100, 129}, {139, 129}, {99, 115}, {140, 115}, {120, 130}})
+        EXPECT_EQ(Level(x, y), 0) << x << "," << y;
+    for (auto [x, y] : {std::pair{120, 115}, {100, 115}, {139, 115}, {120, 100}, {120, 129}, {103, 103}})
+        EXPECT_EQ(Level(x, y), 255) << x << "," << y;
+    // From each corner inwards along the diagonal: clear, then full, never back;
+    // the arc passes through pixels it only partly covers.
+    for (auto [cx, cy, sx, sy] : {std::array{100, 100, 1, 1}, {139, 100, -1, 1}, {100, 129, 1, -1}, {139, 129, -1, -1}}) {
+        int previous = 0, partial = 0;
+        for (int k = 0; k <= 6; ++k) {
+            const int level = Level(cx + sx * k, cy + sy * k);
+            EXPECT_GE(level, previous) << cx << "," << cy << " step " << k;
+            previous = level;
+        }
+        EXPECT_EQ(previous, 255);
+        for (int j = 0; j < 10; ++j)
+            for (int i = 0; i < 10; ++i) partial += Level(cx + sx * i, cy + sy * j) % 255 != 0;
+        EXPECT_GE(partial, 8) << cx << "," << cy;
+    }
+    // The four corners are mirror images of each other.
+    for (int j = 0; j < 10; ++j)
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(At(100 + i, 100 + j), At(139 - i, 100 + j));
+            EXPECT_EQ(At(100 + i, 100 + j), At(100 + i, 129 - j));
+        }
+}
+
+TEST_F(Drawing, RoundedOutlineIsARingAndOddSizesStaySafe) {
+    DrawRoundRect(200, 200, 240, 230, 10, 0xFFFFFF, 0);
+    EXPECT_EQ(Level(220, 215), 0);
+    EXPECT_EQ(Level(200, 215), 255);
+    EXPECT_EQ(Level(201, 215), 0);
+    EXPECT_EQ(Level(220, 229), 255);
+    EXPECT_EQ(Level(220, 228), 0);
+    EXPECT_EQ(Level(200, 200), 0);
+    int partial = 0;
+    for (int j = 0; j < 10; ++j)
+        for (int i = 0; i < 10; ++i) partial += Level(200 + i, 200 + j) % 255 != 0;
+    EXPECT_GE(partial, 8);
+
+    // A radius beyond half the shorter side makes a capsule, not a crossed shape.
+    DrawRoundRect(10, 10, 20, 40, 100, 0xFFFFFF, 1);
+    EXPECT_EQ(Level(15, 25), 255);
+    EXPECT_EQ(Level(10, 25), 255);
+    EXPECT_EQ(Level(10, 10), 0);
+    // Radius 0 is the plain rectangle.
+    DrawRoundRect(300, 300, 310, 305, 0, 0x808080, 1);
+    DrawRect(320, 300, 330, 305, 0x808080, 1);
+    for (int y = 299; y <= 305; ++y)
+        for (int x = 299; x <= 310; ++x) EXPECT_EQ(At(x, y), At(x + 20, y)) << x << "," << y;
+    // Off the screen, huge or empty: nothing drawn where it should not be, no crash.
+    DrawRoundRect(-2147483647, -2147483647, 2147483647, 2147483647, 2147483647, 0x123456, 0);
+    DrawRoundRect(500, 500, 500, 600, 20, 0xFFFFFF, 1);
+    DrawRoundRect(-100, -100, -50, -50, 10, 0xFFFFFF, 1);
+    EXPECT_EQ(Level(500, 550), 0);
+    EXPECT_EQ(Level(0, 0), 0);
 }
 
 TEST_F(Drawing, FilledTriangleCoversPixelCentresInsideIt) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -94,14 +95,63 @@ TEST(SoundMixer, StopIsImmediateAndPlayWithoutFromTopResumes) {
     EXPECT_EQ(Pull(mixer, 1)[0], 52 + 0);
 }
 
-TEST(SoundMixer, LoudMixesSaturateInsteadOfWrapping) {
-    auto loud = MakeClip(10, [](size_t i) { return static_cast<int16_t>(i % 2 ? -30000 : 30000); });
+// The loudest sample the mix may send: -1 dBFS.
+constexpr int kCeiling = 29204;
+
+TEST(SoundMixer, LoudMixesAreTurnedDownNotClipped) {
+    // Two plays of a near full-scale 500 Hz sine at the top volume: sixteen times
+    // more than 16 bits hold, for a whole second.
+    constexpr size_t kFrames = 48000;
+    auto sine = [](size_t i) { return 30000.0 * std::sin(2 * M_PI * 500.0 * static_cast<double>(i) / 48000.0); };
+    auto loud = MakeClip(kFrames, [&](size_t i) { return static_cast<int16_t>(std::lround(sine(i))); });
     SoundMixer mixer;
     mixer.AddSound(1, loud.get(), 2);
+    mixer.SetVolume(1, kit::kMaxVolume);
     mixer.Play(1, false, true);
     mixer.Play(1, false, true);
-    std::vector<int> out = Pull(mixer, 4);
-    EXPECT_EQ(out, (std::vector<int>{32767, -32768, 32767, -32768}));
+    std::vector<int> out = Pull(mixer, kFrames);
+    int highest = 0;
+    for (size_t i = 0; i < kFrames; ++i) {
+        ASSERT_LE(std::abs(out[i]), kCeiling) << "frame " << i;
+        highest = std::max(highest, std::abs(out[i]));
+    }
+    EXPECT_GE(highest, kCeiling - 1);
+    // The wave keeps its shape at a lower level: the gain out/in barely moves
+    // within a period once the first peak has set it (clipping would flatten
+    // the tops and let the sides through at full gain).
+    for (size_t start = 96; start + 96 <= kFrames; start += 96 * 50) {
+        double low = 1e9, high = 0;
+        for (size_t i = start; i < start + 96; ++i) {
+            double in = 8 * sine(i);
+            if (std::abs(in) < 20000) continue;  // near zero the ratio only shows rounding
+            double g = out[i] / in;
+            low = std::min(low, g);
+            high = std::max(high, g);
+        }
+        EXPECT_LT(high / low, 1.03) << "period from frame " << start;
+    }
+}
+
+TEST(SoundMixer, AfterALoudBurstTheMixComesBackToFullLevel) {
+    auto burst = MakeClip(4800, [](size_t i) { return static_cast<int16_t>(i % 2 ? -30000 : 30000); });
+    auto quiet = Ramp(1000);
+    SoundMixer mixer;
+    mixer.AddSound(1, burst.get(), 2);
+    mixer.AddSound(2, quiet.get(), 1);
+    mixer.Play(1, false, true);
+    mixer.Play(1, false, true);
+    std::vector<int> during = Pull(mixer, 4800);
+    EXPECT_EQ(during[0], kCeiling);
+    EXPECT_EQ(during[1], -kCeiling);
+    // Just after the burst the gain is still low: the mix does not jump back.
+    mixer.Play(2, false, true);
+    std::vector<int> after = Pull(mixer, 1000);
+    EXPECT_LT(after[999], 999 * 3 / 4);
+    // A second on, the mix passes bit for bit again.
+    Pull(mixer, 48000);
+    mixer.Play(2, false, true);
+    std::vector<int> later = Pull(mixer, 1000);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(later[i], i);
 }
 
 TEST(SoundMixer, VolumeCurve) {
@@ -117,8 +167,8 @@ TEST(SoundMixer, VolumeCurve) {
         {-5, 30000, 0},
         {128, 20000, 5039},     // (128/255)^2, about -6 dB of amplitude twice
         {400, 10000, 24605},    // louder: (400/255)^2
-        {400, 20000, 32767},    // louder than the limit: clipped
-        {400, -20000, -32768},
+        {400, 20000, kCeiling},  // louder than the ceiling: turned down to it
+        {400, -20000, -kCeiling},
         {9999, 5000, 20000},    // capped at 510, four times
     };
     for (const Case& c : cases) {

@@ -162,6 +162,7 @@ TEST_F(SoundTest, OtherSampleRatesAreResampledToTheMixRate) {
 
 TEST_F(SoundTest, PlaysOverlapUpToTheBufferCount) {
     int beep = Load(kBeep, 2);
+    SetSoundVolume(180, beep);  // two plays together stay under the mix's limiter
     PlaySound(beep, kPlayOnce, 1);
     int one = Peak(PullLeft(2000));
     StopSound(beep);
@@ -175,7 +176,7 @@ TEST_F(SoundTest, PlaysOverlapUpToTheBufferCount) {
     EXPECT_EQ(three, two);
 }
 
-TEST_F(SoundTest, VolumeAbove255IsLouderAndClippedNotWrapped) {
+TEST_F(SoundTest, VolumeAbove255IsLouderAndLimitedNotWrapped) {
     int beep = Load(kBeep);
     auto playAt = [&](int volume) {
         StopSound(beep);
@@ -189,8 +190,9 @@ TEST_F(SoundTest, VolumeAbove255IsLouderAndClippedNotWrapped) {
 
     EXPECT_GT(Peak(nominal), 14000);
     EXPECT_LT(Peak(nominal), 20000);
-    EXPECT_EQ(*std::max_element(loud.begin(), loud.end()), 32767);
-    EXPECT_EQ(*std::min_element(loud.begin(), loud.end()), -32768);
+    // The limiter holds the mix at -1 dBFS.
+    EXPECT_EQ(*std::max_element(loud.begin(), loud.end()), 29204);
+    EXPECT_EQ(*std::min_element(loud.begin(), loud.end()), -29204);
     for (size_t i = 0; i < nominal.size(); ++i) {
         // Never the opposite sign (a wrap), never quieter than nominal.
         if (nominal[i] > 100) {

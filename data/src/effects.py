@@ -59,8 +59,8 @@ def enter():
 
 def bomb():
     """A round, cartoon 'pof!' with a soft crackle, with most of its weight between 100 Hz and
-    2 kHz so that small speakers carry it too. The game plays it at 400/255 volume, so it
-    peaks well below full scale."""
+    2 kHz so that small speakers carry it too. Its level is set by make_sounds.py for the
+    volume the game plays it at."""
     n = int(1.1 * SR)
     t = np.arange(n) / SR
     f = 65 + 260 * np.exp(-t / 0.06)
@@ -87,3 +87,20 @@ def bomb():
 
 
 EFFECTS = {"enter": enter, "Cursor_Move": cursor_move, "Bomb2": bomb}
+
+# The volume the game plays each effect at (255 when it sets none): play/game_main_scene.cpp
+# turns the bomb up. Every effect is mastered for the gain it is really played with.
+PLAY_VOLUME = {"Bomb2": 400}
+
+# Each effect's loudest 400 ms, in LUFS, against music at MUSIC_LUFS: the menu sounds a little
+# over the music, the bomb, the game's big moment, clearly over it.
+TARGET_LUFS = {"enter": -15.0, "Cursor_Move": -15.0, "Bomb2": -12.0}
+MUSIC_LUFS = -18.0
+# The highest true peak a sound may reach after its play gain; the encoder's own overshoot
+# is checked on the decoded file against -1 dBTP.
+PEAK_DBTP = -1.5
+
+
+def play_gain(name):
+    """The mixer's gain at the effect's play volume: (volume / 255) squared."""
+    return (PLAY_VOLUME.get(name, 255) / 255.0) ** 2

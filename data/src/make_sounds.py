@@ -8,8 +8,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import effects  # noqa: E402
-import songs    # noqa: E402
+import effects   # noqa: E402
+import loudness  # noqa: E402
+import songs     # noqa: E402
 from synth import write_wav, SR  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resource", "Sounds")
@@ -29,6 +30,23 @@ def encode(stereo, path, bitrate):
                         wav, path], check=True)
 
 
+def master(stereo, path, bitrate, target_lufs, gain=1.0, loudest=False):
+    """Scales the sound to target_lufs (integrated, or the loudest 400 ms for a short effect)
+    at its play gain, but never so far that its true peak passes effects.PEAK_DBTP, encodes it,
+    and turns it down again while the decoded file's true peak passes -1 dBTP."""
+    integrated, momentary, peak = loudness.measure(stereo, SR, gain)
+    level = momentary if loudest else integrated
+    db = min(target_lufs - level, effects.PEAK_DBTP - peak)
+    for _ in range(8):
+        encode(stereo * 10 ** (db / 20), path, bitrate)
+        decoded, rate = loudness.decode_mp3(path)
+        integrated, momentary, peak = loudness.measure(decoded, rate, gain)
+        if peak <= -1.0:
+            return integrated, momentary, peak
+        db -= peak + 1.0 + 0.2
+    raise SystemExit(f"{path}: true peak still {peak:.2f} dBTP")
+
+
 def main(argv):
     only = set(argv[1:])
     for name, fn in songs.SONGS.items():
@@ -37,17 +55,18 @@ def main(argv):
         t = time.time()
         stereo = fn().render()
         path = os.path.join(ROOT, "BGM", name + ".mp3")
-        encode(stereo, path, 160)
-        print(f"BGM/{name}.mp3: {stereo.shape[1] / SR:.2f} s, peak {abs(stereo).max():.3f}, "
+        lufs, _, peak = master(stereo, path, 160, effects.MUSIC_LUFS)
+        print(f"BGM/{name}.mp3: {stereo.shape[1] / SR:.2f} s, {lufs:.1f} LUFS, {peak:.1f} dBTP, "
               f"{os.path.getsize(path) // 1024} KiB ({time.time() - t:.1f} s)")
     for name, fn in effects.EFFECTS.items():
         if only and name not in only:
             continue
         stereo = fn()
         path = os.path.join(ROOT, "SE", name + ".mp3")
-        encode(stereo, path, 128)
-        print(f"SE/{name}.mp3: {stereo.shape[1] / SR:.3f} s, peak {abs(stereo).max():.3f}, "
-              f"{os.path.getsize(path) // 1024} KiB")
+        _, lufs, peak = master(stereo, path, 128, effects.TARGET_LUFS[name], effects.play_gain(name),
+                               loudest=True)
+        print(f"SE/{name}.mp3: {stereo.shape[1] / SR:.3f} s, loudest {lufs:.1f} LUFS, {peak:.1f} dBTP "
+              f"at its play gain, {os.path.getsize(path) // 1024} KiB")
 
 
 if __name__ == "__main__":

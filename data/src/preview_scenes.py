@@ -9,6 +9,8 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import check_colours  # noqa: E402
 IMG = os.path.join(HERE, "..", "Resource", "Images")
 MARU = "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf"
 GOTHIC = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
@@ -266,10 +268,33 @@ def main(out):
     cols, sc = 2, 0.4
     w, h = int(1920 * sc), int(1080 * sc)
     rows = (len(shots) + cols - 1) // cols
-    sheet = Image.new("RGB", (cols * w + (cols + 1) * 10, rows * h + (rows + 1) * 10), (40, 40, 40))
+    strips = block_strips()
+    sheet = Image.new("RGB", (cols * w + (cols + 1) * 10, rows * h + (rows + 1) * 10 + strips.height + 10),
+                      (40, 40, 40))
     for i, im in enumerate(shots):
         sheet.paste(im.resize((w, h), Image.LANCZOS), (10 + (i % cols) * (w + 10), 10 + (i // cols) * (h + 10)))
+    sheet.paste(strips, (10, rows * (h + 10) + 10))
     sheet.save(os.path.join(out, "contact_sheet.png"))
+
+
+def block_strips():
+    """The block strip as each kind of colour vision sees it, full size and at the left panel's
+    preview scale, one row per vision, with the closest pair's ΔE."""
+    blocks = load("2-4a/block.png")
+    pairs = {v: (d, a, b) for v, d, a, b in check_colours.closest_pairs(check_colours.tile_colours())}
+    row_h = 100
+    im = Image.new("RGBA", (1556, row_h * len(check_colours.VISIONS)), (255, 248, 236, 255))
+    font = ImageFont.truetype(MARU, 22)
+    d = ImageDraw.Draw(im)
+    for i, (vision, cvd) in enumerate(check_colours.VISIONS):
+        seen = check_colours.simulate_image(blocks, cvd)
+        y = i * row_h + 5
+        im.alpha_composite(seen, (0, y))
+        small = seen.resize((432, 72), Image.LANCZOS)
+        im.alpha_composite(small, (560, y + 9))
+        dist, a, b = pairs[vision]
+        d.text((1005, y + 32), f"{vision}: closest {a}/{b} ΔE {dist:.1f}", fill=(90, 52, 70), font=font)
+    return im.convert("RGB")
 
 
 if __name__ == "__main__":

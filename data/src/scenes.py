@@ -26,7 +26,7 @@ def mini_block(c, cx, cy, size, colour, angle=0.0, opacity=1.0):
     """A block drawn on its own small canvas, scaled and rotated, pasted at (cx, cy)."""
     light, base, deep = BLOCKS[colour]
     t = Canvas(90, 90, ss=4)
-    block_tile(t, 0, light, base, deep)
+    block_tile(t, 0, light, base, deep, kind=colour)
     im = t.image().resize((int(size * c.ss), int(size * c.ss)), Image.LANCZOS)
     im = im.convert("RGBa").rotate(angle, resample=Image.BICUBIC, expand=True).convert("RGBA")
     arr = np.asarray(im, np.float32) / 255.0
@@ -269,28 +269,33 @@ def make_clear(path):
 
 
 def make_end(path):
-    """Credits: a yellow heading at the top over a dusk sky, then red and blue lines on a
-    cream card from y 300 down to the thank-you line at y 930."""
+    """Credits: a yellow heading and the red "BGM" over a deep night sky (dark enough for
+    both), then red and blue lines on a cream card whose rim starts below the heading's
+    lowest stroke (y 351), down to the thank-you line at y 930."""
     c = Canvas(W, H, ss=2)
-    c.paint(np.ones((c.H, c.W), np.float32), c.vgrad("#5C5AB8", "#B9A6F0", 0, 700))
+    c.paint(np.ones((c.H, c.W), np.float32), c.vgrad("#120E2E", "#211A4C", 0, 360))
+    c.paint(np.ones((c.H, c.W), np.float32) * (np.arange(c.H, dtype=np.float32)[:, None] >= 360 * c.ss),
+            c.vgrad("#211A4C", "#6A5CB4", 360, 1080))
     rnd = random.Random(9)
     for _ in range(70):
         x, y = rnd.uniform(0, W), rnd.uniform(0, 420)
-        sparkle(c, x, y, rnd.uniform(4, 12), "#FFF3B0", rnd.uniform(0.5, 0.9))
-    moon = c.ellipse(1858, 46, 34)  # the heading fills y 90..310 edge to edge
+        # dim where the heading's strokes run, so they keep their contrast
+        op = rnd.uniform(0.5, 0.9) * (0.35 if 80 < y < 360 else 1.0)
+        sparkle(c, x, y, rnd.uniform(4, 12), "#FFF3B0", op)
+    moon = c.ellipse(1858, 46, 34)  # the heading fills y 90..350 edge to edge
     c.paint(c.blur(moon, 20), "#FFF3B0", 0.6)
     c.paint(moon, "#FFF6C8")
-    c.paint(c.ellipse(1872, 36, 30), "#5C5AB8")
-    card = c.rrect(110, 298, 1810, 1064, 70)
+    c.paint(c.ellipse(1872, 36, 30), "#120E2E")
+    card = c.rrect(110, 376, 1810, 1064, 70)
     c.shadow(card, dy=12, blur=18, opacity=0.35)
     c.paint(c.grow(card, 10), "#FFB3CF")
-    c.paint(card, c.vgrad("#FFFDF7", "#FFF1E0", 280, 1062))
-    polka(c, 80, 6, "#FDE3D2", 0.7, 150, 340, 1770, 1024)
+    c.paint(card, c.vgrad("#FFFDF7", "#FFF1E0", 360, 1062))
+    polka(c, 80, 6, "#FDE3D2", 0.7, 150, 420, 1770, 1024)
     # blocks in the card's corners, clear of every credit line
-    mini_block(c, 200, 390, 90, 1, -10)
-    mini_block(c, 290, 420, 64, 3, 8)
-    mini_block(c, 1720, 390, 90, 2, 10)
-    mini_block(c, 1630, 420, 64, 4, -8)
+    mini_block(c, 200, 450, 80, 1, -10)
+    mini_block(c, 290, 480, 60, 3, 8)
+    mini_block(c, 1720, 450, 80, 2, 10)
+    mini_block(c, 1630, 480, 60, 4, -8)
     mini_block(c, 205, 830, 80, 5, -12)
     mini_block(c, 1715, 830, 80, 4, 12)
     return c.save(path, opaque=True)

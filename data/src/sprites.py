@@ -32,8 +32,92 @@ def face(c, cx, cy, scale=1.0, ink=INK, blush=True, happy=False):
     c.paint(c.line(pts, 2.2 * scale), ink)
 
 
-def block_tile(c, x0, light, base, deep, with_face=True):
-    """One 90x90 jelly block whose left edge is at x0."""
+def _eyes_round(c, cx, cy, ink):
+    for sx in (-1, 1):
+        x = cx + sx * 11.5
+        c.paint(c.ellipse(x, cy, 3.8, 4.6), ink)
+        c.paint(c.ellipse(x - 1.1, cy - 1.6, 1.4), WHITE)
+
+
+def _arc(cx, cy, w, h, n=11):
+    """Points of an arch (h > 0 bulges up) of width w centred at (cx, cy)."""
+    return [(cx - w / 2 + i * w / (n - 1), cy - math.sin(math.pi * i / (n - 1)) * h) for i in range(n)]
+
+
+def _smile(c, cx, cy, ink, w=8.4, h=3.2, width=2.3):
+    c.paint(c.line(_arc(cx, cy, w, -h), width), ink)
+
+
+def _open_mouth(c, cx, cy, ink, w=10.0, h=6.5):
+    """A 'D' mouth laughing, with a little tongue."""
+    pts = [(cx - w / 2, cy)] + _arc(cx, cy, w, -h, 15)[1:-1] + [(cx + w / 2, cy)]
+    m = c.polygon(pts)
+    c.paint(c.grow(m, 0.6), ink)
+    c.paint(c.ellipse(cx, cy + h * 0.62, w * 0.26, h * 0.28), "#FF8FA6")
+
+
+def _cheeks(c, cx, cy):
+    for sx in (-1, 1):
+        c.paint(c.blur(c.ellipse(cx + sx * 20, cy + 6, 4.6, 2.8), 0.8), CHEEK, 0.45)
+
+
+def _face(c, kind, cx, cy, ink):
+    """Each colour's own expression, so the five tell apart by face as well as by colour."""
+    if kind == 1:  # blissful: closed, smiling eyes
+        for sx in (-1, 1):
+            c.paint(c.line(_arc(cx + sx * 11.5, cy + 1, 9.5, 4.0), 2.6), ink)
+        _smile(c, cx, cy + 6, ink)
+    elif kind == 2:  # calm: round shining eyes
+        _eyes_round(c, cx, cy, ink)
+        _smile(c, cx, cy + 6, ink)
+    elif kind == 3:  # cheeky: a wink and a laugh
+        c.paint(c.ellipse(cx - 11.5, cy, 3.8, 4.6), ink)
+        c.paint(c.ellipse(cx - 12.6, cy - 1.6, 1.4), WHITE)
+        c.paint(c.line([(cx + 7, cy - 3), (cx + 13.5, cy), (cx + 7, cy + 3)], 2.5), ink)
+        _open_mouth(c, cx, cy + 5.5, ink)
+    elif kind == 4:  # sleepy: flat eyes and a small 'o'
+        for sx in (-1, 1):
+            c.paint(c.line([(cx + sx * 11.5 - 4.5, cy + 1), (cx + sx * 11.5 + 4.5, cy + 1)], 2.6), ink)
+        c.paint(c.ellipse(cx, cy + 8, 3.0, 3.4), ink)
+        c.paint(c.ellipse(cx, cy + 8.4, 1.5, 1.9), "#FF8FA6")
+    else:  # excited: squeezed > < eyes
+        c.paint(c.line([(cx - 15, cy - 4), (cx - 8.5, cy), (cx - 15, cy + 4)], 2.6), ink)
+        c.paint(c.line([(cx + 15, cy - 4), (cx + 8.5, cy), (cx + 15, cy + 4)], 2.6), ink)
+        _open_mouth(c, cx, cy + 5.5, ink, w=11.0, h=7.0)
+    _cheeks(c, cx, cy)
+
+
+def _mark(c, kind, cx, cy, r):
+    """Each colour's own shape, centred at (cx, cy) within radius r."""
+    if kind == 1:  # heart
+        lobes = [c.ellipse(cx - r * 0.47, cy - r * 0.3, r * 0.53), c.ellipse(cx + r * 0.47, cy - r * 0.3, r * 0.53)]
+        tip = c.polygon([(cx - r * 0.98, cy - r * 0.18), (cx + r * 0.98, cy - r * 0.18), (cx, cy + r * 0.95)])
+        m = Image.fromarray(np.maximum.reduce([np.asarray(x) for x in lobes + [tip]]))
+    elif kind == 2:  # drop
+        body = c.ellipse(cx, cy + r * 0.3, r * 0.64)
+        top = c.polygon([(cx, cy - r * 1.0), (cx - r * 0.6, cy + r * 0.1), (cx + r * 0.6, cy + r * 0.1)])
+        m = Image.fromarray(np.maximum(np.asarray(body), np.asarray(top)))
+    elif kind == 3:  # star
+        m = c.polygon(star_points(cx, cy + r * 0.08, r * 1.02, r * 0.46))
+    elif kind == 4:  # leaf, pointing up and right
+        a = math.radians(-45)
+        pts = []
+        for i in range(25):
+            t = i / 24 * 2 - 1  # along the leaf
+            half = (1 - t * t) * 0.6 * r
+            pts.append((t * r, half))
+        pts += [(x, -y) for x, y in reversed(pts)]
+        rot = [(cx + x * math.cos(a) - y * math.sin(a), cy + x * math.sin(a) + y * math.cos(a)) for x, y in pts]
+        m = c.polygon(rot)
+    else:  # crescent moon
+        disc = np.asarray(c.ellipse(cx, cy, r * 0.92)).astype(np.int16)
+        bite = np.asarray(c.ellipse(cx + r * 0.45, cy - r * 0.3, r * 0.72)).astype(np.int16)
+        m = Image.fromarray(np.clip(disc - bite, 0, 255).astype(np.uint8))
+    return m
+
+
+def block_tile(c, x0, light, base, deep, kind=None):
+    """One 90x90 jelly block whose left edge is at x0; kind 1..5 gives it its face and mark."""
     outer = c.rrect(x0 + 2.5, 2.5, x0 + 87.5, 87.5, 21)
     c.shadow(outer, dy=1.5, blur=1.5, opacity=0.25)
     c.paint(outer, deep)
@@ -41,11 +125,14 @@ def block_tile(c, x0, light, base, deep, with_face=True):
     c.paint(body, mix(base, deep, 0.35))
     top = c.rrect(x0 + 6, 5.5, x0 + 84, 78, 17.5)
     c.paint(top, c.vgrad(light, base, 8, 62))
-    # glossy highlight and a small sparkle
-    c.paint(c.rrect(x0 + 15, 11, x0 + 52, 21, 5), WHITE, 0.75)
-    c.paint(c.ellipse(x0 + 60, 16, 3.2), WHITE, 0.75)
-    if with_face:
-        face(c, x0 + 45, 49, 1.0, ink=mix(INK, deep, 0.25))
+    # glossy highlight
+    c.paint(c.rrect(x0 + 14, 11, x0 + 44, 20, 4.5), WHITE, 0.75)
+    if kind:
+        ink = mix(INK, deep, 0.25)
+        m = _mark(c, kind, x0 + 65, 24, 12.5)
+        c.paint(c.grow(m, 2.4), mix(INK, deep, 0.45))
+        c.paint(m, WHITE)
+        _face(c, kind, x0 + 43, 52, ink)
 
 
 def make_blocks(path):
@@ -56,7 +143,7 @@ def make_blocks(path):
     c.paint(c.rrect(8, 8, 82, 82, 15), CREAM, 0.7)
     for k in range(1, 6):
         light, base, deep = BLOCKS[k]
-        block_tile(c, 90 * k, light, base, deep)
+        block_tile(c, 90 * k, light, base, deep, kind=k)
     return c.save(path)
 
 

@@ -1,8 +1,10 @@
 // Rectangles and triangles in one colour, filled or outlined. A filled
 // triangle covers the pixels whose centres lie inside it (centres exactly on
 // a top or left edge included), so triangles that share an edge never paint
-// a pixel twice.
+// a pixel twice. Rounded rectangles are smooth: a pixel the curved edge
+// crosses gets the part of the colour the shape covers.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -89,6 +91,19 @@ void FillTriangle(uint32_t* screen, Point a, Point b, Point c, const Pen& pen) {
     }
 }
 
+// How much of the pixel with centre (cx, cy) a rounded rectangle covers, 0..1,
+// from its signed distance to the outline (a pixel-wide ramp across the edge).
+// An outline is the ring one pixel inside the edge.
+double RoundRectCoverage(double cx, double cy, double left, double top, double right, double bottom, double radius,
+                         bool fill) {
+    const double dx = std::max(left + radius - cx, cx - (right - radius));
+    const double dy = std::max(top + radius - cy, cy - (bottom - radius));
+    const double distance =
+        std::hypot(std::max(dx, 0.0), std::max(dy, 0.0)) + std::min(std::max(dx, dy), 0.0) - radius;
+    auto cover = [](double d) { return std::clamp(0.5 - d, 0.0, 1.0); };
+    return fill ? cover(distance) : cover(distance) - cover(distance + 1);
+}
+
 }  // namespace
 }  // namespace kit
 
@@ -115,6 +130,46 @@ int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
     };
     kit::QueueRows(static_cast<int>(rowFrom), static_cast<int>(rowTo), fill ? columns * (rowTo - rowFrom) : 0, rows,
                    coversRows);
+    return 0;
+}
+
+int DrawRoundRect(int x1, int y1, int x2, int y2, int radius, unsigned int colour, int fill) {
+    kit::Pen pen = kit::CurrentPen(colour);
+    if (pen.opacity == 0) return 0;
+    auto clampCoordinate = [](int v) { return std::clamp<int64_t>(v, -kit::kCoordinateLimit, kit::kCoordinateLimit); };
+    const int64_t left = clampCoordinate(std::min(x1, x2)), right = clampCoordinate(std::max(x1, x2));
+    const int64_t top = clampCoordinate(std::min(y1, y2)), bottom = clampCoordinate(std::max(y1, y2));
+    if (left == right || top == bottom) return 0;
+    const int64_t r = std::clamp<int64_t>(radius, 0, std::min(right - left, bottom - top) / 2);
+    const int64_t rowFrom = std::max<int64_t>(top, 0), rowTo = std::min<int64_t>(bottom, kit::kScreenHeight);
+    const int64_t colFrom = std::max<int64_t>(left, 0), colTo = std::min<int64_t>(right, kit::kScreenWidth);
+    if (rowFrom >= rowTo || colFrom >= colTo) return 0;
+    uint32_t* screen = kit::QueuedScreenPixels(false);
+    auto rows = [=](int from, int to) {
+        for (int64_t y = from; y < to; ++y) {
+            const bool straight = y >= top + r && y < bottom - r && !(r == 0 && (y == top || y == bottom - 1));
+            if (straight) {  // only the sides: whole pixels
+                if (fill) {
+                    kit::FillRow(screen, static_cast<int>(y), left, right, pen);
+                } else {
+                    kit::FillRow(screen, static_cast<int>(y), left, left + 1, pen);
+                    if (right - 1 > left) kit::FillRow(screen, static_cast<int>(y), right - 1, right, pen);
+                }
+                continue;
+            }
+            uint32_t* row = screen + static_cast<size_t>(y) * kit::kScreenWidth;
+            for (int64_t x = colFrom; x < colTo; ++x) {
+                const double cover = kit::RoundRectCoverage(
+                    static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5, static_cast<double>(left),
+                    static_cast<double>(top), static_cast<double>(right), static_cast<double>(bottom),
+                    static_cast<double>(r), fill != 0);
+                const auto opacity = static_cast<uint32_t>(std::lround(cover * pen.opacity));
+                if (opacity > 0) kit::FillSpan(row + x, 1, pen.colour, opacity);
+            }
+        }
+    };
+    kit::QueueRows(static_cast<int>(rowFrom), static_cast<int>(rowTo),
+                   fill ? (colTo - colFrom) * (rowTo - rowFrom) : 0, rows);
     return 0;
 }
 

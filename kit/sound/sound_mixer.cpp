@@ -99,12 +99,43 @@ void SoundMixer::Mix(int16_t* out, size_t frames) {
         for (auto& [id, c] : channels_)
             for (Voice& v : c.voices)
                 if (v.active) MixVoice(c, v, sum, n);
-        // Saturate: a loud mix flattens at the limits instead of wrapping
-        // round to the opposite sign, which would crack like a pop.
-        for (size_t i = 0; i < n * kMixChannels; ++i) out[i] = static_cast<int16_t>(std::clamp(sum[i], -32768, 32767));
+        Limit(sum, out, n);
         out += n * kMixChannels;
         frames -= n;
     }
+}
+
+void SoundMixer::Limit(const int32_t* sum, int16_t* out, size_t frames) {
+    // A peak over the ceiling takes the gain down at once (no look-ahead, so
+    // nothing is delayed); the gain then holds for 20 ms, so a loud tone keeps
+    // its shape from one peak to the next, and creeps back over about 80 ms.
+    // A burst of sounds dips the whole mix a little instead of flattening its
+    // peaks into a crackle. Both channels share one gain so the image holds.
+    constexpr int kHoldFrames = kMixRate / 50;
+    const double release = 1.0 - std::exp(-1.0 / (0.08 * kMixRate));
+    double gain = limiterGain_;
+    int hold = limiterHold_;
+    for (size_t f = 0; f < frames; ++f) {
+        const int32_t* s = sum + f * kMixChannels;
+        const int32_t peak = std::max(std::abs(s[0]), std::abs(s[1]));
+        if (hold > 0) {
+            --hold;
+        } else {
+            // Snapped to exactly 1 once within 0.01 % (a step far below
+            // hearing), so quiet mixes come out bit for bit.
+            gain = gain > 1.0 - 1e-4 ? 1.0 : gain + (1.0 - gain) * release;
+        }
+        // A peak that reaches the ceiling (not only one past it) holds the
+        // gain again, so a steady loud sound gets one steady gain.
+        if (peak * gain > kLimiterCeiling - 1.0) {
+            gain = std::min(gain, kLimiterCeiling / peak);
+            hold = kHoldFrames;
+        }
+        for (int ch = 0; ch < kMixChannels; ++ch)
+            out[f * kMixChannels + ch] = static_cast<int16_t>(std::lround(s[ch] * gain));
+    }
+    limiterGain_ = gain;
+    limiterHold_ = hold;
 }
 
 void SoundMixer::MixVoice(const Channel& c, Voice& v, int32_t* sum, size_t frames) {

@@ -44,9 +44,10 @@ public:
     bool IsPlaying(int id) const;
     void SetVolume(int id, int volume);
 
-    // Adds every play into out (interleaved stereo, frames long), saturating
-    // at the 16-bit limits, and moves the plays on. A play that reaches what
-    // its decoder has not written yet waits there.
+    // Adds every play into out (interleaved stereo, frames long) and moves the
+    // plays on. A sum that would pass kLimiterCeiling is turned down smoothly
+    // (see Limit), so no mix of sounds clips; quieter mixes pass unchanged.
+    // A play that reaches what its decoder has not written yet waits there.
     void Mix(int16_t* out, size_t frames);
     // Moves the plays on by frames without producing sound; time alone
     // counts here, as on the clock nothing waits for a decoder.
@@ -66,11 +67,17 @@ private:
         std::vector<Voice> voices;
     };
 
+    // -1 dBFS: the loudest sample the mix ever sends to the device.
+    static constexpr double kLimiterCeiling = 29204.0;
+
+    void Limit(const int32_t* sum, int16_t* out, size_t frames);
     static void MixVoice(const Channel& c, Voice& v, int32_t* sum, size_t frames);
 
     mutable std::mutex mutex_;
     std::unordered_map<int, Channel> channels_;
     uint64_t playCount_ = 0;
+    double limiterGain_ = 1.0;  // the sum's gain, 1 when nothing was too loud lately
+    int limiterHold_ = 0;       // frames before the gain may rise again
 };
 
 }  // namespace kit

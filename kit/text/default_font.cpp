@@ -1,6 +1,7 @@
 #include "kit/text/default_font.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
@@ -196,8 +197,15 @@ int SetDefaultFontSize(int size) {
     return 0;
 }
 
+namespace {
+std::atomic<bool> textHidden{false};
+}  // namespace
+
+void kit::SetTextHidden(bool hidden) { textHidden = hidden; }
+bool kit::TextHidden() { return textHidden; }
+
 int DrawDefaultText(int x, int y, const char* text, unsigned int colour, unsigned int /*edge: no outline*/) {
-    if (!text || !*text) return 0;
+    if (!text || !*text || kit::TextHidden()) return 0;
     kit::Font().Draw(x, y, kit::DecodeToCodePoints(text, kit::kCodePageShiftJis), colour);
     return 0;
 }

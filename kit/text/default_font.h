@@ -16,6 +16,11 @@ constexpr int kDefaultFontStartSize = 16;
 // base line.
 void DrawDefaultCodePoints(int x, int y, std::u32string_view text, uint32_t colour);
 
+// While hidden, the text operations of both the default font and the font
+// files draw nothing (they still measure): the replay runner's --no-text.
+void SetTextHidden(bool hidden);
+bool TextHidden();
+
 int DefaultFontSize();
 // Pixels from one line's top to the next's at the current size.
 int DefaultFontLineHeight();
