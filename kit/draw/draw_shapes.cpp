@@ -158,14 +158,26 @@ int DrawRoundRect(int x1, int y1, int x2, int y2, int radius, unsigned int colou
                 continue;
             }
             uint32_t* row = screen + static_cast<size_t>(y) * kit::kScreenWidth;
-            for (int64_t x = colFrom; x < colTo; ++x) {
+            auto opacityAt = [&](int64_t x) {
                 const double cover = kit::RoundRectCoverage(
                     static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5, static_cast<double>(left),
                     static_cast<double>(top), static_cast<double>(right), static_cast<double>(bottom),
                     static_cast<double>(r), fill != 0);
-                const auto opacity = static_cast<uint32_t>(std::lround(cover * pen.opacity));
-                if (opacity > 0) kit::FillSpan(row + x, 1, pen.colour, opacity);
-            }
+                return static_cast<uint32_t>(std::lround(cover * pen.opacity));
+            };
+            auto plotEach = [&](int64_t from, int64_t to) {
+                for (int64_t x = from; x < to; ++x)
+                    if (const uint32_t opacity = opacityAt(x)) kit::FillSpan(row + x, 1, pen.colour, opacity);
+            };
+            // Between the two corners the edge is straight, so the whole stretch
+            // has the coverage of its first pixel: worked out once, not per pixel.
+            const int64_t midFrom = std::clamp(left + r, colFrom, colTo);
+            const int64_t midTo = std::clamp(right - r, midFrom, colTo);
+            plotEach(colFrom, midFrom);
+            if (midFrom < midTo)
+                if (const uint32_t opacity = opacityAt(midFrom))
+                    kit::FillSpan(row + midFrom, static_cast<int>(midTo - midFrom), pen.colour, opacity);
+            plotEach(midTo, colTo);
         }
     };
     kit::QueueRows(static_cast<int>(rowFrom), static_cast<int>(rowTo),
