@@ -244,6 +244,8 @@ int main(int argc, char** argv) {
     std::vector<double> frameMs;
     std::vector<int> frameScene;  // SceneIndex of each measured frame's scene before its Update
     int sceneNow = -1;
+    const AbstractScene* benchScene = nullptr;
+    std::vector<size_t> handOvers;  // measured frames whose Update made the next scene
     double firstFrameMs = -1;
     // CPU per frame is counted from this frame on, past start-up's decoding.
     constexpr long kCpuFrom = 60;
@@ -268,7 +270,11 @@ int main(int argc, char** argv) {
 
     FrameHooks hooks;
     hooks.beforeSceneUpdate = [&](long n, const AbstractScene& scene) {
-        if (options.bench) sceneNow = SceneIndex(scene);
+        if (options.bench) {
+            sceneNow = SceneIndex(scene);
+            if (benchScene && &scene != benchScene && !frameMs.empty()) handOvers.push_back(frameMs.size() - 1);
+            benchScene = &scene;
+        }
         if (!options.random) return;
         if (&scene != lastScene) {
             lastScene = &scene;
@@ -369,6 +375,7 @@ int main(int argc, char** argv) {
         // Random play goes on with a new game after the credits.
         if (!options.random || !result.sceneEnded || totalFrames >= frameLimit) break;
         lastScene = nullptr;
+        benchScene = nullptr;
     }
     result.frames = totalFrames;
 
@@ -404,6 +411,14 @@ int main(int argc, char** argv) {
                         static_cast<size_t>(std::count_if(times.begin(), times.end(),
                                                           [](double ms) { return ms > FramePeriod; })));
         }
+        // Each scene change, in the frame that made the next scene (and so loaded what it loads).
+        std::printf("hand-over frames:");
+        for (size_t i : handOvers) {
+            const int to = i + 1 < frameScene.size() ? frameScene[i + 1] : -1;
+            std::printf(" %zu %s>%s (%.1f ms)", i, frameScene[i] >= 0 ? kSceneNames[frameScene[i]] : "?",
+                        to >= 0 ? kSceneNames[to] : "?", frameMs[i]);
+        }
+        std::printf("\n");
         std::printf("first frame shown %.1f ms after the program started\n", firstFrameMs);
         if (cpuAtFrom >= 0 && lastFrame > kCpuFrom)
             std::printf("CPU per frame (all threads, frames %ld to %ld): %.3f ms\n", kCpuFrom, lastFrame,

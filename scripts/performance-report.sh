@@ -88,7 +88,8 @@ mkdir -p "$(dirname "$out")"
   echo
   if [ "$window" = yes ]; then
     echo "Frame times: Update+Draw+Present of every frame of tests/scripts/whole_game.replay, played in a real"
-    echo "window under Xvfb at 60 fps with the pictures preloaded as the game does (SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-default})."
+    presenting=$(sed -nE 's/^\[kit\] (presenting [^:]*).*/\1/p' "$work/window.txt" | head -1)
+    echo "window under Xvfb at 60 fps with the pictures preloaded as the game does (${presenting:-SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-default}})."
   else
     echo "Frame times: Update+Draw+Present of every frame of tests/scripts/whole_game.replay in the headless"
     echo "runner, the preloading given a player's wall time (no Xvfb here, so no real-window rows)."
@@ -98,6 +99,14 @@ mkdir -p "$(dirname "$out")"
   echo "| scene | frames | median ms | p99 ms | worst ms | frames over 16.7 ms |"
   echo "| --- | ---: | ---: | ---: | ---: | ---: |"
   scene_rows "$work/$table_source.txt"
+  echo
+  echo "Hand-over frames (the frame whose Update made the next scene), $table_source:"
+  sed -nE 's/^hand-over frames: //p' "$work/$table_source.txt"
+  if [ "$table_source" != headless ]; then
+    echo
+    echo "The same, headless:"
+    sed -nE 's/^hand-over frames: //p' "$work/headless.txt"
+  fi
   echo
   echo "| measure | figure |"
   echo "| --- | --- |"

@@ -33,6 +33,9 @@ protected:
     void SetUp() override {
         kit::UseVirtualClock(1000);
         kit::StartAudio(false);
+        // Each test decodes afresh.
+        kit::SetDecodedSoundBudget(0);
+        kit::SetDecodedSoundBudget(kit::kDefaultDecodedSoundBudget);
     }
     void TearDown() override {
         ReleaseAllSounds();
@@ -223,6 +226,7 @@ TEST_F(SoundTest, BadHandlesGiveMinusOne) {
 }
 
 TEST_F(SoundTest, ReleasingMusicWhileItDecodesIsSafe) {
+    kit::SetDecodedSoundBudget(0);  // so that each release ends its decoding
     for (int i = 0; i < 5; ++i) {
         int loop = LoadSoundFile(kLoop.c_str(), 3, -1);
         ASSERT_GE(loop, 0);
@@ -230,6 +234,61 @@ TEST_F(SoundTest, ReleasingMusicWhileItDecodesIsSafe) {
         PullLeft(100);
         EXPECT_EQ(ReleaseSound(loop), 0);
     }
+}
+
+// Every stage loads its music and bomb again: the second load of the same
+// bytes (by any path) shares the first decoding, and each handle still plays,
+// stops and is released on its own.
+TEST_F(SoundTest, ALoadOfBytesDecodedBeforeDecodesNothingAndSoundsTheSame) {
+    auto playedOnce = [](int handle) {
+        PlaySound(handle, kPlayOnce, 1);
+        std::vector<int> heard = PullLeft(kit::kMixRate * 11 / 10);
+        EXPECT_EQ(IsSoundPlaying(handle), 0);
+        return heard;
+    };
+    PullLeft(kit::kMixRate);  // the limiter forgets the tests before
+    int first = Load(kLoop);
+    const std::vector<int> firstHeard = playedOnce(first);
+    ASSERT_GT(Peak(firstHeard), 14000);
+    const size_t decoded = kit::SoundFilesDecoded();
+    ASSERT_EQ(ReleaseSound(first), 0);
+
+    const std::string copy = testscratch::Path("same-bytes.mp3");
+    std::filesystem::copy_file(kLoop, copy, std::filesystem::copy_options::overwrite_existing);
+    int again = LoadSoundFile(kLoop.c_str(), 3, -1);
+    int byCopy = LoadSoundFile(copy.c_str(), 3, -1);
+    ASSERT_GE(again, 0);
+    ASSERT_GE(byCopy, 0);
+    EXPECT_EQ(kit::SoundFilesDecoded(), decoded);
+    EXPECT_EQ(playedOnce(again), firstHeard);
+
+    // Two handles on one decoding (quieter, so that the two together stay
+    // under the limiter): a release ends only its own.
+    SetSoundVolume(180, again);
+    SetSoundVolume(180, byCopy);
+    const std::vector<int> quiet = playedOnce(again);
+    PlaySound(again, kPlayOnce, 1);
+    PlaySound(byCopy, kPlayLoop, 1);
+    EXPECT_GT(Peak(PullLeft(1000)), Peak(std::vector<int>(quiet.begin(), quiet.begin() + 1000)) * 3 / 2);
+    ASSERT_EQ(ReleaseSound(byCopy), 0);
+    EXPECT_EQ(IsSoundPlaying(byCopy), -1);
+    EXPECT_EQ(IsSoundPlaying(again), 1);
+    const std::vector<int> rest = PullLeft(quiet.size() - 1000);
+    EXPECT_TRUE(std::equal(rest.begin(), rest.end(), quiet.begin() + 1000)) << "the loop stopped with its handle";
+    SetSoundVolume(255, again);
+
+    // A play once outlives its handle and the decoding being forgotten.
+    PlaySound(again, kPlayOnce, 1);
+    ASSERT_EQ(ReleaseSound(again), 0);
+    kit::SetDecodedSoundBudget(0);
+    EXPECT_EQ(PullLeft(firstHeard.size()), firstHeard);
+    EXPECT_EQ(kit::ReleasedSoundsStillPlaying(), 0u);
+
+    // Other bytes decode; forgotten ones decode again, to the same samples.
+    Load(kBeep);
+    int afresh = Load(kLoop);
+    EXPECT_EQ(kit::SoundFilesDecoded(), decoded + 2);
+    EXPECT_EQ(playedOnce(afresh), firstHeard);
 }
 
 std::string WriteTemp(const std::string& name, const std::string& bytes) {

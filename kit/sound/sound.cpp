@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <list>
 #include <memory>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,10 +35,74 @@ constexpr size_t kFramesPerBackgroundStep = kMixRate;
 // immediate, long enough not to starve under PulseAudio or PipeWire.
 constexpr int kDeviceBufferFrames = 1024;
 
-struct LoadedSound {
+// A decoded file, shared by every handle loaded from the same bytes and kept
+// a while after the last one goes (see DecodedSounds).
+struct DecodedSound {
     std::unique_ptr<SoundClip> clip;
     // Declared last so it stops and joins before the clip it fills goes.
     std::jthread decoder;
+};
+
+struct LoadedSound {
+    std::shared_ptr<DecodedSound> decoded;
+};
+
+// Sounds decoded lately, kept by the bytes of their file: every stage loads
+// the same music and bomb again, and decoding their start in the frame of the
+// hand-over cost milliseconds. Game thread only.
+class DecodedSounds final {
+public:
+    std::shared_ptr<DecodedSound> Find(const std::vector<uint8_t>& bytes) {
+        const size_t hash = HashOf(bytes);
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->hash != hash || it->bytes != bytes) continue;
+            kept_.splice(kept_.begin(), kept_, it);
+            return kept_.front().sound;
+        }
+        return nullptr;
+    }
+    void Keep(std::vector<uint8_t> bytes, std::shared_ptr<DecodedSound> sound) {
+        Kept kept;
+        kept.hash = HashOf(bytes);
+        kept.cost = sound->clip->CapacityFrames() * kMixChannels * sizeof(int16_t) + bytes.size();
+        if (kept.cost > budget_) return;
+        kept.bytes = std::move(bytes);
+        kept.sound = std::move(sound);
+        bytes_ += kept.cost;
+        kept_.push_front(std::move(kept));
+        Trim();
+    }
+    // Sounds still loaded stay alive through their handles.
+    void SetBudget(size_t bytes) {
+        budget_ = bytes;
+        Trim();
+    }
+    void Clear() {
+        kept_.clear();
+        bytes_ = 0;
+    }
+
+private:
+    struct Kept {
+        std::vector<uint8_t> bytes;
+        size_t hash = 0;
+        size_t cost = 0;
+        std::shared_ptr<DecodedSound> sound;
+    };
+    static size_t HashOf(const std::vector<uint8_t>& bytes) {
+        return std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    void Trim() {
+        while (bytes_ > budget_ && !kept_.empty()) {
+            bytes_ -= kept_.back().cost;
+            kept_.pop_back();
+        }
+    }
+
+    std::list<Kept> kept_;  // most recently loaded first
+    size_t bytes_ = 0;
+    size_t budget_ = kDefaultDecodedSoundBudget;
 };
 
 class AudioSystem final {
@@ -54,6 +121,7 @@ public:
     }
     void Stop() {
         ReleaseAll();
+        decoded_.Clear();
         CloseDevice();
         started_ = false;
     }
@@ -81,6 +149,8 @@ public:
     LoadedSound* Get(int handle) const { return sounds_.Get(handle); }
     int LiveCount() const { return sounds_.LiveCount(); }
     SoundMixer& Mixer() { return mixer_; }
+    DecodedSounds& Decoded() { return decoded_; }
+    size_t FilesDecoded() const { return filesDecoded_; }
 
     // Without a device, plays move on by the time the kit's clock has passed
     // since the last look; a clock that jumped back just restarts the count.
@@ -146,6 +216,8 @@ private:
     };
 
     SoundMixer mixer_;
+    DecodedSounds decoded_;
+    size_t filesDecoded_ = 0;
     HandleTable<LoadedSound> sounds_{HandleKind::Sound};
     std::vector<Draining> draining_;
     int nextDrainId_ = -1;
@@ -159,23 +231,32 @@ int AudioSystem::Load(const char* path, int buffers) {
     ReapFinished();
     std::vector<uint8_t> bytes;
     if (!ReadFile(path, &bytes)) return -1;  // ReadFile has logged why
-    std::string why;
-    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(std::move(bytes), &why);
-    if (!decoder) {
-        Log("cannot load sound %s: %s", path, why.c_str());
-        return -1;
-    }
-    const size_t expected = decoder->ExpectedFrames();
-    // Room for a resampler that gives a few frames more than the exact ratio.
     auto sound = std::make_unique<LoadedSound>();
-    sound->clip = std::make_unique<SoundClip>(expected + expected / 64 + 8192, expected);
-    SoundClip* clip = sound->clip.get();
-    if (decoder->DecodeMore(*clip, kFramesDecodedByLoad)) {
-        sound->decoder = std::jthread([d = std::move(decoder), clip](std::stop_token stop) {
-            while (!stop.stop_requested() && d->DecodeMore(*clip, kFramesPerBackgroundStep)) {
-            }
-        });
+    sound->decoded = decoded_.Find(bytes);
+    if (!sound->decoded) {
+        std::vector<uint8_t> kept = bytes;
+        std::string why;
+        std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(std::move(bytes), &why);
+        if (!decoder) {
+            Log("cannot load sound %s: %s", path, why.c_str());
+            return -1;
+        }
+        ++filesDecoded_;
+        const size_t expected = decoder->ExpectedFrames();
+        auto decoded = std::make_shared<DecodedSound>();
+        // Room for a resampler that gives a few frames more than the exact ratio.
+        decoded->clip = std::make_unique<SoundClip>(expected + expected / 64 + 8192, expected);
+        SoundClip* clip = decoded->clip.get();
+        if (decoder->DecodeMore(*clip, kFramesDecodedByLoad)) {
+            decoded->decoder = std::jthread([d = std::move(decoder), clip](std::stop_token stop) {
+                while (!stop.stop_requested() && d->DecodeMore(*clip, kFramesPerBackgroundStep)) {
+                }
+            });
+        }
+        decoded_.Keep(std::move(kept), decoded);
+        sound->decoded = std::move(decoded);
     }
+    const SoundClip* clip = sound->decoded->clip.get();
     int handle = sounds_.Add(std::move(sound));
     if (handle < 0) {
         Log("cannot load sound %s: too many sounds loaded", path);
@@ -210,10 +291,12 @@ size_t ReleasedSoundsStillPlaying() {
 void PullMixedAudio(int16_t* out, size_t frames) { Audio().Mixer().Mix(out, frames); }
 
 int LiveSoundCount() { return Audio().LiveCount(); }
+size_t SoundFilesDecoded() { return Audio().FilesDecoded(); }
+void SetDecodedSoundBudget(size_t bytes) { Audio().Decoded().SetBudget(bytes); }
 
 bool SoundFullyDecoded(int handle) {
     LoadedSound* s = Audio().Get(handle);
-    return s && s->clip->Complete();
+    return s && s->decoded->clip->Complete();
 }
 
 }  // namespace kit

@@ -34,4 +34,14 @@ bool SoundFullyDecoded(int handle);
 // Sound handles now live.
 int LiveSoundCount();
 
+// A load of file bytes decoded before (and still kept) shares that decoding:
+// no work in the frame of the load, the same samples. Kept are the sounds
+// loaded lately, up to this many bytes of samples and file; the sounds still
+// loaded stay as long as their handles whatever the budget. 0 keeps nothing;
+// stopping the sound output forgets them all.
+constexpr size_t kDefaultDecodedSoundBudget = size_t{32} << 20;
+void SetDecodedSoundBudget(size_t bytes);
+// How many loads decoded their file (the others shared a decoding).
+size_t SoundFilesDecoded();
+
 }  // namespace kit
