@@ -8,6 +8,7 @@
 #include "app/later_pictures.h"
 #include "kit/log.h"
 #include "kit/pictures/picture_preloader.h"
+#include "kit/sound/sound.h"
 #include "kit/platform.h"
 #include "kit/user_folders.h"
 #include "ranking/ranking_table.h"
@@ -49,7 +50,9 @@ int main(int argc, char** argv) {
     // The later scenes' pictures wait until the first frame is on screen.
     FrameHooks hooks;
     hooks.afterPresent = [](long frame) {
-        if (frame == 0) kit::PreloadPictures(PicturesLoadedAfterTheTitle());
+        if (frame != 0) return;
+        kit::PreloadPictures(PicturesLoadedAfterTheTitle());
+        kit::PreloadSounds(SoundsLoadedAfterTheTitle());
     };
     RunGame(nextFrameTime, MakeFirstScene, hooks);
     return 0;

@@ -26,3 +26,17 @@ const std::vector<kit::PictureToPreload>& PicturesOfTheFirstScene() {
     static const std::vector<kit::PictureToPreload> pictures = {{"Resource/Images/Scene/title.png"}};
     return pictures;
 }
+
+const std::vector<std::string>& SoundsLoadedAfterTheTitle() {
+    static const std::vector<std::string> sounds = {
+        // help, and result after each stage
+        "Resource/Sounds/BGM/Result.mp3",
+        "Resource/Sounds/SE/cursor_move.mp3",
+        // play
+        "Resource/Sounds/BGM/GameMain.mp3",
+        "Resource/Sounds/SE/Bomb2.mp3",
+        // credits
+        "Resource/Sounds/BGM/End.mp3",
+    };
+    return sounds;
+}

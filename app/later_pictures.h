@@ -4,6 +4,7 @@
 // kept small.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "kit/pictures/picture_preloader.h"
@@ -12,3 +13,7 @@ const std::vector<kit::PictureToPreload>& PicturesLoadedAfterTheTitle();
 
 // The title's own picture, decoded while the kit starts.
 const std::vector<kit::PictureToPreload>& PicturesOfTheFirstScene();
+
+// The sounds the scenes after the title load, in the order a player meets
+// them: decoded while the title shows, like the pictures.
+const std::vector<std::string>& SoundsLoadedAfterTheTitle();

@@ -356,7 +356,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pitapita-replay: the kit did not start\n");
             return 1;
         }
-        if (options.preload) kit::PreloadPictures(PicturesLoadedAfterTheTitle());
+        if (options.preload) {
+            kit::PreloadPictures(PicturesLoadedAfterTheTitle());
+            kit::PreloadSounds(SoundsLoadedAfterTheTitle());
+        }
         wallDeadline = std::chrono::steady_clock::now();
         ++games;
         auto makeFirst = [&]() -> AbstractScene* {

@@ -4,8 +4,15 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "kit/draw/backscreen.h"
+#include "kit/files.h"
+#include "kit/log.h"
 #include "kit/text/default_font.h"
 #include "kit/handles.h"
 #include "kit/pictures/image_store.h"
@@ -14,10 +21,71 @@
 namespace kit {
 namespace {
 
+struct FontHandle {
+    std::shared_ptr<assets::Font> font;
+};
+
 // The default font holds one of the handles.
-HandleTable<assets::Font>& Fonts() {
-    static HandleTable<assets::Font> table(HandleKind::Font, kMaxFontHandles - 1);
+HandleTable<FontHandle>& Fonts() {
+    static HandleTable<FontHandle> table(HandleKind::Font, kMaxFontHandles - 1);
     return table;
+}
+
+size_t fontFilesParsed = 0;
+
+// Fonts parsed lately, kept by their file's bytes and outline: scene after
+// scene loads the same few files, and the largest took milliseconds to parse
+// in the frame of its hand-over. Handles of the same font share it, glyph
+// cache included, which draws the same. Game thread only.
+class ParsedFonts final {
+public:
+    std::shared_ptr<assets::Font> Find(const std::vector<uint8_t>& bytes, int outlineWidth) {
+        const size_t hash = HashOf(bytes);
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->hash != hash || it->outlineWidth != outlineWidth || it->bytes != bytes) continue;
+            kept_.splice(kept_.begin(), kept_, it);
+            return kept_.front().font;
+        }
+        return nullptr;
+    }
+    void Keep(std::vector<uint8_t> bytes, int outlineWidth, std::shared_ptr<assets::Font> font) {
+        if (bytes.size() > budget_) return;
+        Kept kept{HashOf(bytes), outlineWidth, std::move(bytes), std::move(font)};
+        size_ += kept.bytes.size();
+        kept_.push_front(std::move(kept));
+        Trim();
+    }
+    void SetBudget(size_t bytes) {
+        budget_ = bytes;
+        Trim();
+    }
+
+private:
+    struct Kept {
+        size_t hash;
+        int outlineWidth;
+        std::vector<uint8_t> bytes;
+        std::shared_ptr<assets::Font> font;
+    };
+    static size_t HashOf(const std::vector<uint8_t>& bytes) {
+        return std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    void Trim() {
+        while (size_ > budget_ && !kept_.empty()) {
+            size_ -= kept_.back().bytes.size();
+            kept_.pop_back();
+        }
+    }
+
+    std::list<Kept> kept_;  // most recently loaded first
+    size_t size_ = 0;
+    size_t budget_ = kDefaultParsedFontBudget;
+};
+
+ParsedFonts& Parsed() {
+    static ParsedFonts parsed;
+    return parsed;
 }
 
 class BackScreenSink final : public assets::GlyphSink {
@@ -44,7 +112,13 @@ struct FormatBuffer {
 
 }  // namespace
 
-assets::Font* FontOfHandle(int handle) { return Fonts().Get(handle); }
+assets::Font* FontOfHandle(int handle) {
+    FontHandle* h = Fonts().Get(handle);
+    return h ? h->font.get() : nullptr;
+}
+
+void SetParsedFontBudget(size_t bytes) { Parsed().SetBudget(bytes); }
+size_t FontFilesParsed() { return fontFilesParsed; }
 
 int LiveFontCount() { return Fonts().LiveCount(); }
 
@@ -59,9 +133,26 @@ int LayOutFontText(int handle, std::string_view text, int x, int y, assets::Glyp
 int LoadFontFile(const char* path, int edgeSize) {
     auto& fonts = kit::Fonts();
     if (fonts.LiveCount() >= kit::kMaxFontHandles - 1) return -1;
-    std::unique_ptr<assets::Font> font = assets::Font::Load(path, edgeSize);
-    if (!font) return -1;
-    return fonts.Add(std::move(font));
+    std::vector<uint8_t> bytes;
+    try {
+        if (!kit::ReadFile(path, &bytes)) {
+            kit::Log("Font Data File Open Error : %s", path ? path : "(null)");
+            return -1;
+        }
+    } catch (const std::bad_alloc&) {
+        kit::Log("Font Data File Load : Memory Alloc Error : %s", path);
+        return -1;
+    }
+    auto handle = std::make_unique<kit::FontHandle>();
+    handle->font = kit::Parsed().Find(bytes, edgeSize);
+    if (!handle->font) {
+        std::vector<uint8_t> kept = bytes;
+        ++kit::fontFilesParsed;
+        handle->font = assets::Font::FromBytes(std::move(bytes), edgeSize, path);
+        if (!handle->font) return -1;
+        kit::Parsed().Keep(std::move(kept), edgeSize, handle->font);
+    }
+    return fonts.Add(std::move(handle));
 }
 
 int DrawFontText(int x, int y, const char* text, unsigned int colour, int fontHandle, unsigned int edgeColour,

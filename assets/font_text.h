@@ -2,6 +2,7 @@
 // our tools and tests so they draw and measure with the game's own code.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "assets/font.h"
@@ -16,6 +17,15 @@ assets::Font* FontOfHandle(int handle);
 
 // Font handles now live (the default font's -2 is not one).
 int LiveFontCount();
+
+// A load of a font file's bytes parsed before (with the same outline), and
+// still kept, shares that font: nothing parsed in the frame of the load, the
+// same drawing. Kept are the fonts loaded lately, up to this many bytes of
+// file; fonts still loaded stay as long as their handles. 0 keeps nothing.
+constexpr size_t kDefaultParsedFontBudget = size_t{8} << 20;
+void SetParsedFontBudget(size_t bytes);
+// How many loads parsed their file (the others shared a font).
+size_t FontFilesParsed();
 
 // Lays out text as DrawFontText does (pen origin at x, y) and hands each glyph
 // to sink; returns the width as MeasureFontTextF does, or -1 for a handle that

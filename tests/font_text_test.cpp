@@ -188,6 +188,42 @@ TEST_F(FontText, AtMostTwoHundredAndFiftySixFontsCountingTheDefaultOne) {
     for (int h : handles) EXPECT_EQ(MeasureFontTextF(h, "A"), -1);
 }
 
+TEST_F(FontText, ALoadOfBytesParsedBeforeParsesNothingAndDrawsTheSame) {
+    auto drawn = [](int font) {
+        FillScreen(0);
+        EXPECT_EQ(DrawFontText(100, 50, "ABS AB", 0xFFFFFF, font, 0x00FF00), 0);
+        return std::vector<uint32_t>(kit::BackScreenPixels(),
+                                     kit::BackScreenPixels() + kit::kScreenWidth * 80);
+    };
+    const std::vector<uint32_t> first = drawn(font_);
+    ASSERT_NE(std::count(first.begin(), first.end(), 0xFFFFFFu), 0);
+    const size_t parsed = kit::FontFilesParsed();
+
+    const int again = LoadFontFile(path_.c_str(), 0);
+    const int byCopy = LoadFontFile(WriteFile("same-bytes.dft", fonttest::Bytes(TestFont())).c_str(), 0);
+    ASSERT_NE(again, -1);
+    ASSERT_NE(byCopy, -1);
+    EXPECT_EQ(kit::FontFilesParsed(), parsed);
+    EXPECT_EQ(drawn(byCopy), first);
+
+    // Releasing one handle leaves the others drawing, even once forgotten.
+    ASSERT_EQ(ReleaseFont(font_), 0);
+    kit::SetParsedFontBudget(0);
+    kit::SetParsedFontBudget(kit::kDefaultParsedFontBudget);
+    EXPECT_EQ(drawn(again), first);
+    ASSERT_EQ(ReleaseFont(again), 0);
+    EXPECT_EQ(drawn(byCopy), first);
+
+    // Another outline, other bytes and forgotten bytes are parsed afresh.
+    const int outlined = LoadFontFile(path_.c_str(), 1);
+    ASSERT_NE(outlined, -1);
+    EXPECT_EQ(kit::FontFilesParsed(), parsed + 1);
+    EXPECT_NE(drawn(outlined), first);
+    ASSERT_NE(LoadFontFile(WriteFile("other-bytes.dft", fonttest::Bytes(fonttest::BasicFont())).c_str(), 0), -1);
+    ASSERT_NE(LoadFontFile(path_.c_str(), 0), -1);
+    EXPECT_EQ(kit::FontFilesParsed(), parsed + 3);
+}
+
 TEST_F(FontText, LogsWhyALoadFailed) {
     const std::string notAFont = WriteFile("not-a-font.dft", {'P', 'N', 'G', 0, 1, 2, 3, 4});
     std::vector<uint8_t> damaged = fonttest::Bytes(TestFont());

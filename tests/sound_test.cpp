@@ -18,6 +18,7 @@
 
 #include "kit/clock.h"
 #include "kit/kit.h"
+#include "kit/platform.h"
 #include "kit/sound/sound_clip.h"
 #include "tests/support/scratch_dir.h"
 
@@ -289,6 +290,52 @@ TEST_F(SoundTest, ALoadOfBytesDecodedBeforeDecodesNothingAndSoundsTheSame) {
     int afresh = Load(kLoop);
     EXPECT_EQ(kit::SoundFilesDecoded(), decoded + 2);
     EXPECT_EQ(playedOnce(afresh), firstHeard);
+}
+
+TEST_F(SoundTest, APreloadedSoundsLoadDecodesNothingAndSoundsTheSame) {
+    auto heardOnce = [](int handle) {
+        PlaySound(handle, kPlayOnce, 1);
+        std::vector<int> heard = PullLeft(kit::kMixRate * 11 / 10);
+        EXPECT_EQ(IsSoundPlaying(handle), 0);
+        return heard;
+    };
+    PullLeft(kit::kMixRate);  // the limiter forgets the tests before
+    const int decodedAlone = Load(kLoop);
+    const std::vector<int> expected = heardOnce(decodedAlone);
+    ASSERT_GT(Peak(expected), 14000);
+    ASSERT_EQ(ReleaseSound(decodedAlone), 0);
+    kit::SetDecodedSoundBudget(0);  // forgotten, so the preload has to decode it
+    kit::SetDecodedSoundBudget(kit::kDefaultDecodedSoundBudget);
+
+    const std::string damaged = testscratch::Path("damaged.mp3");
+    std::ofstream(damaged, std::ios::binary) << "not a sound at all";
+    const size_t before = kit::SoundFilesDecoded();
+    kit::PreloadSounds({"no/such/sound.mp3", damaged, kLoop, kBeep});
+    kit::WaitForPreloadedSounds();
+    EXPECT_EQ(kit::SoundFilesDecoded(), before + 2);
+
+    const int loop = Load(kLoop);
+    const int beep = Load(kBeep);
+    EXPECT_EQ(kit::SoundFilesDecoded(), before + 2);
+    EXPECT_EQ(heardOnce(loop), expected);
+    EXPECT_GT(Peak(heardOnce(beep)), 14000);
+    // The files the preload passed over still fail their load.
+    EXPECT_EQ(LoadSoundFile(damaged.c_str(), 3, -1), -1);
+    EXPECT_EQ(LoadSoundFile("no/such/sound.mp3", 3, -1), -1);
+}
+
+TEST_F(SoundTest, ALoadOfASoundStillPreloadingWaitsForItInsteadOfDecodingItAgain) {
+    const size_t before = kit::SoundFilesDecoded();
+    kit::PreloadSounds({kBeep, kTone44, kLoop});
+    const int loop = LoadSoundFile(kLoop.c_str(), 3, -1);
+    ASSERT_GE(loop, 0);
+    EXPECT_EQ(kit::SoundFilesDecoded(), before + 3);
+    // Stopping the output while the helper may still run is safe.
+    kit::StopSoundOutput();
+    kit::StartAudio(false);
+    kit::PreloadSounds({kBeep, kTone44, kLoop});
+    kit::StopSoundOutput();
+    kit::StartAudio(false);
 }
 
 std::string WriteTemp(const std::string& name, const std::string& bytes) {

@@ -3,15 +3,20 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <condition_variable>
+#include <cstring>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "kit/clock.h"
@@ -47,6 +52,106 @@ struct LoadedSound {
     std::shared_ptr<DecodedSound> decoded;
 };
 
+// Counted on whichever thread decodes, the game's or the preloader's.
+std::atomic<size_t> filesDecoded{0};
+
+// Decodes the start of a file before it returns and leaves the rest to a
+// thread of its own; null (and why) when the bytes are no sound.
+std::shared_ptr<DecodedSound> StartDecoding(std::vector<uint8_t> bytes, std::string* why) {
+    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(std::move(bytes), why);
+    if (!decoder) return nullptr;
+    filesDecoded.fetch_add(1, std::memory_order_relaxed);
+    const size_t expected = decoder->ExpectedFrames();
+    auto decoded = std::make_shared<DecodedSound>();
+    // Room for a resampler that gives a few frames more than the exact ratio.
+    decoded->clip = std::make_unique<SoundClip>(expected + expected / 64 + 8192, expected);
+    SoundClip* clip = decoded->clip.get();
+    if (decoder->DecodeMore(*clip, kFramesDecodedByLoad)) {
+        decoded->decoder = std::jthread([d = std::move(decoder), clip](std::stop_token stop) {
+            while (!stop.stop_requested() && d->DecodeMore(*clip, kFramesPerBackgroundStep)) {
+            }
+        });
+    }
+    return decoded;
+}
+
+// Starts decoding the sounds of later scenes on a helper thread while an
+// earlier scene plays, one file after the other. The game thread takes what
+// is done into its store (DecodedSounds is the game thread's alone) at its
+// next load, and a load of a file still queued waits for it rather than
+// decoding it a second time alongside.
+class SoundPreloader final {
+public:
+    struct Done {
+        std::vector<uint8_t> bytes;
+        std::shared_ptr<DecodedSound> sound;  // null: not a sound; its load says why
+    };
+
+    ~SoundPreloader() { Stop(); }
+
+    void Start(std::vector<std::vector<uint8_t>> files) {
+        Stop();
+        stop_ = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queued_ = files;
+            finished_ = 0;
+        }
+        worker_ = std::thread([this, files = std::move(files)]() mutable {
+            for (std::vector<uint8_t>& file : files) {
+                if (stop_.load(std::memory_order_relaxed)) break;
+                std::string why;
+                Done done{file, StartDecoding(std::move(file), &why)};
+                std::lock_guard<std::mutex> lock(mutex_);
+                done_.push_back(std::move(done));
+                ++finished_;
+                changed_.notify_all();
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = queued_.size();
+            changed_.notify_all();
+        });
+    }
+
+    // Until the file of these bytes is done, when it is still queued.
+    void WaitFor(const std::vector<uint8_t>& bytes) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (size_t i = finished_; i < queued_.size(); ++i) {
+            const std::vector<uint8_t>& q = queued_[i];
+            if (q.size() != bytes.size() || std::memcmp(q.data(), bytes.data(), q.size()) != 0) continue;
+            changed_.wait(lock, [&] { return finished_ > i; });
+            return;
+        }
+    }
+
+    std::vector<Done> TakeDone() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(done_, {});
+    }
+
+    void Wait() {
+        if (worker_.joinable()) worker_.join();
+    }
+
+    void Stop() {
+        stop_ = true;
+        Wait();
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.clear();
+        queued_.clear();
+        finished_ = 0;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::vector<uint8_t>> queued_;  // in decoding order
+    size_t finished_ = 0;
+    std::vector<Done> done_;
+};
+
 // Sounds decoded lately, kept by the bytes of their file: every stage loads
 // the same music and bomb again, and decoding their start in the frame of the
 // hand-over cost milliseconds. Game thread only.
@@ -60,6 +165,10 @@ public:
             return kept_.front().sound;
         }
         return nullptr;
+    }
+    bool Contains(const std::vector<uint8_t>& bytes) const {
+        const size_t hash = HashOf(bytes);
+        return std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.hash == hash && k.bytes == bytes; });
     }
     void Keep(std::vector<uint8_t> bytes, std::shared_ptr<DecodedSound> sound) {
         Kept kept;
@@ -120,6 +229,7 @@ public:
         if (!started_) Start(!Headless() && !UsingVirtualClock());
     }
     void Stop() {
+        preloader_.Stop();
         ReleaseAll();
         decoded_.Clear();
         CloseDevice();
@@ -128,6 +238,11 @@ public:
     bool DeviceOpen() const { return device_ != 0; }
 
     int Load(const char* path, int buffers);
+    void Preload(const std::vector<std::string>& paths);
+    void WaitForPreloads() {
+        preloader_.Wait();
+        KeepPreloaded();
+    }
     // The handle ends at once; a play once that is sounding finishes first,
     // so a scene can play its sound in the frame it hands over.
     bool Release(int handle) {
@@ -150,7 +265,7 @@ public:
     int LiveCount() const { return sounds_.LiveCount(); }
     SoundMixer& Mixer() { return mixer_; }
     DecodedSounds& Decoded() { return decoded_; }
-    size_t FilesDecoded() const { return filesDecoded_; }
+    size_t FilesDecoded() const { return filesDecoded.load(std::memory_order_relaxed); }
 
     // Without a device, plays move on by the time the kit's clock has passed
     // since the last look; a clock that jumped back just restarts the count.
@@ -215,9 +330,15 @@ private:
         std::unique_ptr<LoadedSound> sound;
     };
 
+    void KeepPreloaded() {
+        for (SoundPreloader::Done& done : preloader_.TakeDone())
+            if (done.sound) decoded_.Keep(std::move(done.bytes), std::move(done.sound));
+    }
+
     SoundMixer mixer_;
     DecodedSounds decoded_;
-    size_t filesDecoded_ = 0;
+    // After the store, so it stops before the store goes.
+    SoundPreloader preloader_;
     HandleTable<LoadedSound> sounds_{HandleKind::Sound};
     std::vector<Draining> draining_;
     int nextDrainId_ = -1;
@@ -231,27 +352,17 @@ int AudioSystem::Load(const char* path, int buffers) {
     ReapFinished();
     std::vector<uint8_t> bytes;
     if (!ReadFile(path, &bytes)) return -1;  // ReadFile has logged why
+    preloader_.WaitFor(bytes);
+    KeepPreloaded();
     auto sound = std::make_unique<LoadedSound>();
     sound->decoded = decoded_.Find(bytes);
     if (!sound->decoded) {
         std::vector<uint8_t> kept = bytes;
         std::string why;
-        std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(std::move(bytes), &why);
-        if (!decoder) {
+        std::shared_ptr<DecodedSound> decoded = StartDecoding(std::move(bytes), &why);
+        if (!decoded) {
             Log("cannot load sound %s: %s", path, why.c_str());
             return -1;
-        }
-        ++filesDecoded_;
-        const size_t expected = decoder->ExpectedFrames();
-        auto decoded = std::make_shared<DecodedSound>();
-        // Room for a resampler that gives a few frames more than the exact ratio.
-        decoded->clip = std::make_unique<SoundClip>(expected + expected / 64 + 8192, expected);
-        SoundClip* clip = decoded->clip.get();
-        if (decoder->DecodeMore(*clip, kFramesDecodedByLoad)) {
-            decoded->decoder = std::jthread([d = std::move(decoder), clip](std::stop_token stop) {
-                while (!stop.stop_requested() && d->DecodeMore(*clip, kFramesPerBackgroundStep)) {
-                }
-            });
         }
         decoded_.Keep(std::move(kept), decoded);
         sound->decoded = std::move(decoded);
@@ -264,6 +375,19 @@ int AudioSystem::Load(const char* path, int buffers) {
     }
     mixer_.AddSound(handle, clip, buffers);
     return handle;
+}
+
+void AudioSystem::Preload(const std::vector<std::string>& paths) {
+    StartIfNeeded();
+    KeepPreloaded();
+    std::vector<std::vector<uint8_t>> files;
+    for (const std::string& path : paths) {
+        std::vector<uint8_t> bytes;
+        std::string why;  // told by the load that needs the sound
+        if (!CurrentFileLayer().ReadAll(path, &bytes, &why)) continue;
+        if (!decoded_.Contains(bytes)) files.push_back(std::move(bytes));
+    }
+    preloader_.Start(std::move(files));
 }
 
 AudioSystem& Audio() {
@@ -293,6 +417,9 @@ void PullMixedAudio(int16_t* out, size_t frames) { Audio().Mixer().Mix(out, fram
 int LiveSoundCount() { return Audio().LiveCount(); }
 size_t SoundFilesDecoded() { return Audio().FilesDecoded(); }
 void SetDecodedSoundBudget(size_t bytes) { Audio().Decoded().SetBudget(bytes); }
+
+void PreloadSounds(const std::vector<std::string>& paths) { Audio().Preload(paths); }
+void WaitForPreloadedSounds() { Audio().WaitForPreloads(); }
 
 bool SoundFullyDecoded(int handle) {
     LoadedSound* s = Audio().Get(handle);

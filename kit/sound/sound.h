@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kit {
 
@@ -41,7 +43,18 @@ int LiveSoundCount();
 // stopping the sound output forgets them all.
 constexpr size_t kDefaultDecodedSoundBudget = size_t{32} << 20;
 void SetDecodedSoundBudget(size_t bytes);
-// How many loads decoded their file (the others shared a decoding).
+// How many times a file was decoded, by a load or a preload (the other loads
+// shared a decoding).
 size_t SoundFilesDecoded();
+
+// Reads the files now (the file layer is not shared with the helper) and
+// starts decoding them, in order, on a helper thread, into the store above:
+// a later load of one decodes nothing in its frame. Missing or damaged files
+// are left for the load that needs them to report. Stopping the sound output
+// stops the helper after the file it is on.
+void PreloadSounds(const std::vector<std::string>& paths);
+// Waits until the helper has started decoding every file asked for and the
+// store holds them.
+void WaitForPreloadedSounds();
 
 }  // namespace kit
