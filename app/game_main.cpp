@@ -6,6 +6,7 @@
 #include "app/frame_loop.h"
 #include "app/first_scene.h"
 #include "app/later_pictures.h"
+#include "assets/font_text.h"
 #include "kit/log.h"
 #include "kit/pictures/picture_preloader.h"
 #include "kit/sound/sound.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
         if (frame != 0) return;
         kit::PreloadPictures(PicturesLoadedAfterTheTitle());
         kit::PreloadSounds(SoundsLoadedAfterTheTitle());
+        kit::PreloadFonts(FontsLoadedAfterTheTitle());
     };
     RunGame(nextFrameTime, MakeFirstScene, hooks);
     return 0;

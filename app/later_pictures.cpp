@@ -40,3 +40,11 @@ const std::vector<std::string>& SoundsLoadedAfterTheTitle() {
     };
     return sounds;
 }
+
+const std::vector<std::string>& FontsLoadedAfterTheTitle() {
+    static const std::vector<std::string> fonts = {
+        "Resource/Fonts/funwari-round.dft",        // help, name entry, ranking, credits
+        "Resource/Fonts/funwari-round_title.dft",  // play
+    };
+    return fonts;
+}

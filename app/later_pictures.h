@@ -17,3 +17,6 @@ const std::vector<kit::PictureToPreload>& PicturesOfTheFirstScene();
 // The sounds the scenes after the title load, in the order a player meets
 // them: decoded while the title shows, like the pictures.
 const std::vector<std::string>& SoundsLoadedAfterTheTitle();
+
+// The font files of the scenes after the title that the title does not load.
+const std::vector<std::string>& FontsLoadedAfterTheTitle();

@@ -359,6 +359,7 @@ int main(int argc, char** argv) {
         if (options.preload) {
             kit::PreloadPictures(PicturesLoadedAfterTheTitle());
             kit::PreloadSounds(SoundsLoadedAfterTheTitle());
+            kit::PreloadFonts(FontsLoadedAfterTheTitle());
         }
         wallDeadline = std::chrono::steady_clock::now();
         ++games;

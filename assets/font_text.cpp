@@ -118,6 +118,18 @@ assets::Font* FontOfHandle(int handle) {
 }
 
 void SetParsedFontBudget(size_t bytes) { Parsed().SetBudget(bytes); }
+
+void PreloadFonts(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        std::vector<uint8_t> bytes;
+        std::string why;  // told by the load that needs the font
+        if (!CurrentFileLayer().ReadAll(path, &bytes, &why) || Parsed().Find(bytes, 0)) continue;
+        std::vector<uint8_t> kept = bytes;
+        ++fontFilesParsed;
+        std::shared_ptr<assets::Font> font = assets::Font::FromBytes(std::move(bytes), 0, path.c_str(), &why);
+        if (font) Parsed().Keep(std::move(kept), 0, std::move(font));
+    }
+}
 size_t FontFilesParsed() { return fontFilesParsed; }
 
 int LiveFontCount() { return Fonts().LiveCount(); }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "assets/font.h"
 
@@ -24,8 +26,13 @@ int LiveFontCount();
 // file; fonts still loaded stay as long as their handles. 0 keeps nothing.
 constexpr size_t kDefaultParsedFontBudget = size_t{8} << 20;
 void SetParsedFontBudget(size_t bytes);
-// How many loads parsed their file (the others shared a font).
+// How many times a file was parsed, by a load or a preload (the other loads
+// shared a font).
 size_t FontFilesParsed();
+// Parses these files (without outline) into the fonts kept above, now, so the
+// scenes that load them later parse nothing in their frame. Missing or
+// damaged files are left for the load that needs them to report.
+void PreloadFonts(const std::vector<std::string>& paths);
 
 // Lays out text as DrawFontText does (pen origin at x, y) and hands each glyph
 // to sink; returns the width as MeasureFontTextF does, or -1 for a handle that

@@ -46,6 +46,9 @@ class FontText : public testing::Test {
 protected:
     void SetUp() override {
         ReleaseAllFonts();
+        // Each test parses afresh.
+        kit::SetParsedFontBudget(0);
+        kit::SetParsedFontBudget(kit::kDefaultParsedFontBudget);
         kit::ResetDrawState();
         FillScreen(0);
         path_ = WriteFile("test.dft", fonttest::Bytes(TestFont()));
@@ -222,6 +225,20 @@ TEST_F(FontText, ALoadOfBytesParsedBeforeParsesNothingAndDrawsTheSame) {
     ASSERT_NE(LoadFontFile(WriteFile("other-bytes.dft", fonttest::Bytes(fonttest::BasicFont())).c_str(), 0), -1);
     ASSERT_NE(LoadFontFile(path_.c_str(), 0), -1);
     EXPECT_EQ(kit::FontFilesParsed(), parsed + 3);
+}
+
+TEST_F(FontText, APreloadedFontsLoadParsesNothing) {
+    const std::string other = WriteFile("preloaded.dft", fonttest::Bytes(fonttest::BasicFont()));
+    const std::string damaged = WriteFile("damaged-preload.dft", {'P', 'N', 'G', 0});
+    const size_t parsed = kit::FontFilesParsed();
+    kit::PreloadFonts({"no/such/font.dft", damaged, other, path_});
+    EXPECT_EQ(kit::FontFilesParsed(), parsed + 2);  // path_ was parsed by its load already
+    const int font = LoadFontFile(other.c_str(), 0);
+    ASSERT_NE(font, -1);
+    EXPECT_EQ(kit::FontFilesParsed(), parsed + 2);
+    EXPECT_EQ(DrawFontText(100, 50, "A", 0xFFFFFF, font), 0);
+    EXPECT_EQ(Pixel(101, 50), Grey(fonttest::GlyphCoverage(0, 0)));
+    EXPECT_EQ(LoadFontFile(damaged.c_str(), 0), -1);
 }
 
 TEST_F(FontText, LogsWhyALoadFailed) {
