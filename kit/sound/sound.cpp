@@ -7,7 +7,6 @@
 #include <climits>
 #include <cmath>
 #include <functional>
-#include <condition_variable>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -26,6 +25,7 @@
 #include "kit/log.h"
 #include "kit/sound/mp3_decoder.h"
 #include "kit/platform.h"
+#include "kit/preload_queue.h"
 #include "kit/sound/sound_mixer.h"
 
 namespace kit {
@@ -91,65 +91,35 @@ public:
 
     void Start(std::vector<std::vector<uint8_t>> files) {
         Stop();
-        stop_ = false;
-        {
+        queue_.Start(std::move(files), [this](std::vector<uint8_t>& file, size_t) {
+            std::vector<uint8_t> kept = file;
+            std::string why;
+            std::shared_ptr<DecodedSound> sound = StartDecoding(std::move(file), &why);
             std::lock_guard<std::mutex> lock(mutex_);
-            queued_ = files;
-            finished_ = 0;
-        }
-        worker_ = std::thread([this, files = std::move(files)]() mutable {
-            for (std::vector<uint8_t>& file : files) {
-                if (stop_.load(std::memory_order_relaxed)) break;
-                std::string why;
-                Done done{file, StartDecoding(std::move(file), &why)};
-                std::lock_guard<std::mutex> lock(mutex_);
-                done_.push_back(std::move(done));
-                ++finished_;
-                changed_.notify_all();
-            }
-            std::lock_guard<std::mutex> lock(mutex_);
-            finished_ = queued_.size();
-            changed_.notify_all();
+            done_.push_back({std::move(kept), std::move(sound)});
         });
     }
 
-    // Until the file of these bytes is done, when it is still queued.
-    void WaitFor(const std::vector<uint8_t>& bytes) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (size_t i = finished_; i < queued_.size(); ++i) {
-            const std::vector<uint8_t>& q = queued_[i];
-            if (q.size() != bytes.size() || std::memcmp(q.data(), bytes.data(), q.size()) != 0) continue;
-            changed_.wait(lock, [&] { return finished_ > i; });
-            return;
-        }
-    }
+    void WaitFor(const std::vector<uint8_t>& bytes) { queue_.WaitFor(bytes); }
 
     std::vector<Done> TakeDone() {
         std::lock_guard<std::mutex> lock(mutex_);
         return std::exchange(done_, {});
     }
 
-    void Wait() {
-        if (worker_.joinable()) worker_.join();
-    }
+    void Wait() { queue_.Wait(); }
 
     void Stop() {
-        stop_ = true;
-        Wait();
+        queue_.Stop();
         std::lock_guard<std::mutex> lock(mutex_);
         done_.clear();
-        queued_.clear();
-        finished_ = 0;
     }
 
 private:
-    std::atomic<bool> stop_{false};
-    std::thread worker_;
     std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::vector<uint8_t>> queued_;  // in decoding order
-    size_t finished_ = 0;
     std::vector<Done> done_;
+    // Last, so its helper is joined before what it fills goes.
+    PreloadQueue queue_;
 };
 
 // Sounds decoded lately, kept by the bytes of their file: every stage loads
