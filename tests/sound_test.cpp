@@ -61,6 +61,14 @@ protected:
         EXPECT_TRUE(kit::SoundFullyDecoded(handle)) << path;
         return handle;
     }
+
+    // Plays a sound of at most a second once and returns all that was heard.
+    static std::vector<int> HeardOnce(int handle) {
+        PlaySound(handle, kPlayOnce, 1);
+        std::vector<int> heard = PullLeft(kit::kMixRate * 11 / 10);
+        EXPECT_EQ(IsSoundPlaying(handle), 0);
+        return heard;
+    }
 };
 
 int Peak(const std::vector<int>& s) {
@@ -241,15 +249,9 @@ TEST_F(SoundTest, ReleasingMusicWhileItDecodesIsSafe) {
 // bytes (by any path) shares the first decoding, and each handle still plays,
 // stops and is released on its own.
 TEST_F(SoundTest, ALoadOfBytesDecodedBeforeDecodesNothingAndSoundsTheSame) {
-    auto playedOnce = [](int handle) {
-        PlaySound(handle, kPlayOnce, 1);
-        std::vector<int> heard = PullLeft(kit::kMixRate * 11 / 10);
-        EXPECT_EQ(IsSoundPlaying(handle), 0);
-        return heard;
-    };
     PullLeft(kit::kMixRate);  // the limiter forgets the tests before
     int first = Load(kLoop);
-    const std::vector<int> firstHeard = playedOnce(first);
+    const std::vector<int> firstHeard = HeardOnce(first);
     ASSERT_GT(Peak(firstHeard), 14000);
     const size_t decoded = kit::SoundFilesDecoded();
     ASSERT_EQ(ReleaseSound(first), 0);
@@ -261,13 +263,13 @@ TEST_F(SoundTest, ALoadOfBytesDecodedBeforeDecodesNothingAndSoundsTheSame) {
     ASSERT_GE(again, 0);
     ASSERT_GE(byCopy, 0);
     EXPECT_EQ(kit::SoundFilesDecoded(), decoded);
-    EXPECT_EQ(playedOnce(again), firstHeard);
+    EXPECT_EQ(HeardOnce(again), firstHeard);
 
     // Two handles on one decoding (quieter, so that the two together stay
     // under the limiter): a release ends only its own.
     SetSoundVolume(180, again);
     SetSoundVolume(180, byCopy);
-    const std::vector<int> quiet = playedOnce(again);
+    const std::vector<int> quiet = HeardOnce(again);
     PlaySound(again, kPlayOnce, 1);
     PlaySound(byCopy, kPlayLoop, 1);
     EXPECT_GT(Peak(PullLeft(1000)), Peak(std::vector<int>(quiet.begin(), quiet.begin() + 1000)) * 3 / 2);
@@ -289,19 +291,13 @@ TEST_F(SoundTest, ALoadOfBytesDecodedBeforeDecodesNothingAndSoundsTheSame) {
     Load(kBeep);
     int afresh = Load(kLoop);
     EXPECT_EQ(kit::SoundFilesDecoded(), decoded + 2);
-    EXPECT_EQ(playedOnce(afresh), firstHeard);
+    EXPECT_EQ(HeardOnce(afresh), firstHeard);
 }
 
 TEST_F(SoundTest, APreloadedSoundsLoadDecodesNothingAndSoundsTheSame) {
-    auto heardOnce = [](int handle) {
-        PlaySound(handle, kPlayOnce, 1);
-        std::vector<int> heard = PullLeft(kit::kMixRate * 11 / 10);
-        EXPECT_EQ(IsSoundPlaying(handle), 0);
-        return heard;
-    };
     PullLeft(kit::kMixRate);  // the limiter forgets the tests before
     const int decodedAlone = Load(kLoop);
-    const std::vector<int> expected = heardOnce(decodedAlone);
+    const std::vector<int> expected = HeardOnce(decodedAlone);
     ASSERT_GT(Peak(expected), 14000);
     ASSERT_EQ(ReleaseSound(decodedAlone), 0);
     kit::SetDecodedSoundBudget(0);  // forgotten, so the preload has to decode it
@@ -317,8 +313,8 @@ TEST_F(SoundTest, APreloadedSoundsLoadDecodesNothingAndSoundsTheSame) {
     const int loop = Load(kLoop);
     const int beep = Load(kBeep);
     EXPECT_EQ(kit::SoundFilesDecoded(), before + 2);
-    EXPECT_EQ(heardOnce(loop), expected);
-    EXPECT_GT(Peak(heardOnce(beep)), 14000);
+    EXPECT_EQ(HeardOnce(loop), expected);
+    EXPECT_GT(Peak(HeardOnce(beep)), 14000);
     // The files the preload passed over still fail their load.
     EXPECT_EQ(LoadSoundFile(damaged.c_str(), 3, -1), -1);
     EXPECT_EQ(LoadSoundFile("no/such/sound.mp3", 3, -1), -1);
