@@ -4,12 +4,11 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <functional>
-#include <list>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "kit/bytes_keyed_store.h"
 #include "kit/draw/backscreen.h"
 #include "kit/files.h"
 #include "kit/log.h"
@@ -37,54 +36,11 @@ size_t fontFilesParsed = 0;
 // scene loads the same few files, and the largest took milliseconds to parse
 // in the frame of its hand-over. Handles of the same font share it, glyph
 // cache included, which draws the same. Game thread only.
-class ParsedFonts final {
-public:
-    std::shared_ptr<assets::Font> Find(const std::vector<uint8_t>& bytes, int outlineWidth) {
-        const size_t hash = HashOf(bytes);
-        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-            if (it->hash != hash || it->outlineWidth != outlineWidth || it->bytes != bytes) continue;
-            kept_.splice(kept_.begin(), kept_, it);
-            return kept_.front().font;
-        }
-        return nullptr;
-    }
-    void Keep(std::vector<uint8_t> bytes, int outlineWidth, std::shared_ptr<assets::Font> font) {
-        if (bytes.size() > budget_) return;
-        Kept kept{HashOf(bytes), outlineWidth, std::move(bytes), std::move(font)};
-        size_ += kept.bytes.size();
-        kept_.push_front(std::move(kept));
-        Trim();
-    }
-    void SetBudget(size_t bytes) {
-        budget_ = bytes;
-        Trim();
-    }
-
-private:
-    struct Kept {
-        size_t hash;
-        int outlineWidth;
-        std::vector<uint8_t> bytes;
-        std::shared_ptr<assets::Font> font;
-    };
-    static size_t HashOf(const std::vector<uint8_t>& bytes) {
-        return std::hash<std::string_view>{}(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    }
-    void Trim() {
-        while (size_ > budget_ && !kept_.empty()) {
-            size_ -= kept_.back().bytes.size();
-            kept_.pop_back();
-        }
-    }
-
-    std::list<Kept> kept_;  // most recently loaded first
-    size_t size_ = 0;
-    size_t budget_ = kDefaultParsedFontBudget;
-};
+// Counted by their file's bytes alone.
+using ParsedFonts = BytesKeyedStore<int, std::shared_ptr<assets::Font>>;
 
 ParsedFonts& Parsed() {
-    static ParsedFonts parsed;
+    static ParsedFonts parsed(kDefaultParsedFontBudget);
     return parsed;
 }
 
@@ -127,7 +83,7 @@ void PreloadFonts(const std::vector<std::string>& paths) {
         std::vector<uint8_t> kept = bytes;
         ++fontFilesParsed;
         std::shared_ptr<assets::Font> font = assets::Font::FromBytes(std::move(bytes), 0, path.c_str(), &why);
-        if (font) Parsed().Keep(std::move(kept), 0, std::move(font));
+        if (font) Parsed().Keep(std::move(kept), 0, std::move(font), 0);
     }
 }
 size_t FontFilesParsed() { return fontFilesParsed; }
@@ -156,13 +112,13 @@ int LoadFontFile(const char* path, int edgeSize) {
         return -1;
     }
     auto handle = std::make_unique<kit::FontHandle>();
-    handle->font = kit::Parsed().Find(bytes, edgeSize);
+    if (const auto* parsed = kit::Parsed().Find(bytes, edgeSize)) handle->font = *parsed;
     if (!handle->font) {
         std::vector<uint8_t> kept = bytes;
         ++kit::fontFilesParsed;
         handle->font = assets::Font::FromBytes(std::move(bytes), edgeSize, path);
         if (!handle->font) return -1;
-        kit::Parsed().Keep(std::move(kept), edgeSize, handle->font);
+        kit::Parsed().Keep(std::move(kept), edgeSize, handle->font, 0);
     }
     return fonts.Add(std::move(handle));
 }

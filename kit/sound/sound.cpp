@@ -6,9 +6,6 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
-#include <functional>
-#include <cstring>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -18,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/bytes_keyed_store.h"
 #include "kit/clock.h"
 #include "kit/files.h"
 #include "kit/handles.h"
@@ -125,64 +123,11 @@ private:
 // Sounds decoded lately, kept by the bytes of their file: every stage loads
 // the same music and bomb again, and decoding their start in the frame of the
 // hand-over cost milliseconds. Game thread only.
-class DecodedSounds final {
-public:
-    std::shared_ptr<DecodedSound> Find(const std::vector<uint8_t>& bytes) {
-        const size_t hash = HashOf(bytes);
-        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-            if (it->hash != hash || it->bytes != bytes) continue;
-            kept_.splice(kept_.begin(), kept_, it);
-            return kept_.front().sound;
-        }
-        return nullptr;
-    }
-    bool Contains(const std::vector<uint8_t>& bytes) const {
-        const size_t hash = HashOf(bytes);
-        return std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.hash == hash && k.bytes == bytes; });
-    }
-    void Keep(std::vector<uint8_t> bytes, std::shared_ptr<DecodedSound> sound) {
-        Kept kept;
-        kept.hash = HashOf(bytes);
-        kept.cost = sound->clip->CapacityFrames() * kMixChannels * sizeof(int16_t) + bytes.size();
-        if (kept.cost > budget_) return;
-        kept.bytes = std::move(bytes);
-        kept.sound = std::move(sound);
-        bytes_ += kept.cost;
-        kept_.push_front(std::move(kept));
-        Trim();
-    }
-    // Sounds still loaded stay alive through their handles.
-    void SetBudget(size_t bytes) {
-        budget_ = bytes;
-        Trim();
-    }
-    void Clear() {
-        kept_.clear();
-        bytes_ = 0;
-    }
+using DecodedSounds = BytesKeyedStore<NoVariant, std::shared_ptr<DecodedSound>>;
 
-private:
-    struct Kept {
-        std::vector<uint8_t> bytes;
-        size_t hash = 0;
-        size_t cost = 0;
-        std::shared_ptr<DecodedSound> sound;
-    };
-    static size_t HashOf(const std::vector<uint8_t>& bytes) {
-        return std::hash<std::string_view>{}(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    }
-    void Trim() {
-        while (bytes_ > budget_ && !kept_.empty()) {
-            bytes_ -= kept_.back().cost;
-            kept_.pop_back();
-        }
-    }
-
-    std::list<Kept> kept_;  // most recently loaded first
-    size_t bytes_ = 0;
-    size_t budget_ = kDefaultDecodedSoundBudget;
-};
+size_t CostOf(const DecodedSound& sound) {
+    return sound.clip->CapacityFrames() * kMixChannels * sizeof(int16_t);
+}
 
 class AudioSystem final {
 public:
@@ -302,11 +247,14 @@ private:
 
     void KeepPreloaded() {
         for (SoundPreloader::Done& done : preloader_.TakeDone())
-            if (done.sound) decoded_.Keep(std::move(done.bytes), std::move(done.sound));
+            if (done.sound) {
+                const size_t cost = CostOf(*done.sound);
+                decoded_.Keep(std::move(done.bytes), {}, std::move(done.sound), cost);
+            }
     }
 
     SoundMixer mixer_;
-    DecodedSounds decoded_;
+    DecodedSounds decoded_{kDefaultDecodedSoundBudget};
     // After the store, so it stops before the store goes.
     SoundPreloader preloader_;
     HandleTable<LoadedSound> sounds_{HandleKind::Sound};
@@ -325,7 +273,7 @@ int AudioSystem::Load(const char* path, int buffers) {
     preloader_.WaitFor(bytes);
     KeepPreloaded();
     auto sound = std::make_unique<LoadedSound>();
-    sound->decoded = decoded_.Find(bytes);
+    if (const auto* decoded = decoded_.Find(bytes, {})) sound->decoded = *decoded;
     if (!sound->decoded) {
         std::vector<uint8_t> kept = bytes;
         std::string why;
@@ -334,7 +282,7 @@ int AudioSystem::Load(const char* path, int buffers) {
             Log("cannot load sound %s: %s", path, why.c_str());
             return -1;
         }
-        decoded_.Keep(std::move(kept), decoded);
+        decoded_.Keep(std::move(kept), {}, decoded, CostOf(*decoded));
         sound->decoded = std::move(decoded);
     }
     const SoundClip* clip = sound->decoded->clip.get();
@@ -355,7 +303,7 @@ void AudioSystem::Preload(const std::vector<std::string>& paths) {
         std::vector<uint8_t> bytes;
         std::string why;  // told by the load that needs the sound
         if (!CurrentFileLayer().ReadAll(path, &bytes, &why)) continue;
-        if (!decoded_.Contains(bytes)) files.push_back(std::move(bytes));
+        if (!decoded_.Contains(bytes, {})) files.push_back(std::move(bytes));
     }
     preloader_.Start(std::move(files));
 }
