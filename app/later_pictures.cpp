@@ -1,5 +1,8 @@
 #include "app/later_pictures.h"
 
+#include "play/block.h"
+#include "play/board_layout.h"
+
 const std::vector<kit::PictureToPreload>& PicturesLoadedAfterTheTitle() {
     // The scales are those of the scenes' Draw; a drawing larger than given
     // still works, after decoding the picture again in its frame.
@@ -11,6 +14,8 @@ const std::vector<kit::PictureToPreload>& PicturesLoadedAfterTheTitle() {
         {"Resource/Images/Explosion.png", 0.25},
         {"Resource/Images/2-4a/アセット 6.png", 0.25},
         {"Resource/Images/TestCircle.png"},
+        // cut as the board and the stage cut it: one row of 90-pixel tiles
+        {"Resource/Images/2-4a/block.png", 1.0, {TileCount, TileCount, TilePitch, TilePitch, TilePitch, TilePitch}},
         // help
         {"Resource/Images/gamepad.png"},
         {"Resource/Images/2-4a/Star.png"},

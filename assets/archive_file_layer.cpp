@@ -28,6 +28,7 @@ public:
             *why = "no such file";
             return false;
         }
+        kit::CountFileRead();
         const int64_t size = files.Size(handle);
         bool ok = size >= 0;
         if (ok) {
@@ -42,6 +43,8 @@ public:
         if (!ok) *why = "read error";
         return ok;
     }
+
+    std::string Stamp(const std::string& path) override { return ArchiveFiles().Stamp(path); }
 };
 
 }  // namespace

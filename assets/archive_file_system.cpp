@@ -139,9 +139,7 @@ std::shared_ptr<const ResourceArchive> ArchiveFileSystem::OpenRegistered(const s
     if (it != registry_.end()) return it->second;
     struct stat st;
     if (::stat(realPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    const std::string identity =
-        realPath + "\n" + std::to_string(st.st_size) + "\n" + std::to_string(st.st_mtim.tv_sec) + "." +
-        std::to_string(st.st_mtim.tv_nsec);
+    const std::string identity = kit::LooseFileIdentity(realPath);
     if (refused_.count(identity)) return nullptr;
     std::string why;
     std::unique_ptr<ArchiveSource> source = OpenArchiveFile(realPath, &why);
@@ -159,6 +157,8 @@ std::shared_ptr<const ResourceArchive> ArchiveFileSystem::OpenRegistered(const s
     }
     std::shared_ptr<const ResourceArchive> shared = std::move(archive);
     registry_.emplace(upperPath, shared);
+    // An archive opened while fresh gives its members no stamps (see kit::FileStamp).
+    identities_[shared.get()] = kit::LooseFileStamp(realPath);
     return shared;
 }
 
@@ -196,10 +196,12 @@ std::optional<ArchiveFileSystem::FoundArchive> ArchiveFileSystem::FindArchiveFor
 
 void ArchiveFileSystem::CloseUnusedArchivesLocked() {
     for (auto it = registry_.begin(); it != registry_.end();) {
-        if (it->second.use_count() == 1)
+        if (it->second.use_count() == 1) {
+            identities_.erase(it->second.get());
             it = registry_.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
 }
 
@@ -239,6 +241,24 @@ FileHandle ArchiveFileSystem::Open(const std::string& path) {
     slots_[slot] = std::move(file);
     lowestFreeSlot_ = slot + 1;
     return FileHandle(slot) | kHandleBits;
+}
+
+std::string ArchiveFileSystem::Stamp(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string stamp;
+    if (std::optional<FoundArchive> found = FindArchiveFor(FullPath(path))) {
+        std::string inArchive;
+        if (ToArchiveCodePage(found->inArchivePath, found->archive->codePage(), &inArchive) &&
+            found->archive->FindMember(inArchive)) {
+            auto identity = identities_.find(found->archive.get());
+            if (identity == identities_.end() || identity->second.empty()) return {};
+            stamp = "archive:" + identity->second + "\n" + inArchive + "\n";
+        }
+    }
+    const std::string real = kit::ResolveLoosePath(path);
+    const std::string loose = kit::LooseFileStamp(real);
+    if (loose.empty() && (stamp.empty() || !kit::LooseFileIdentity(real).empty())) return {};
+    return stamp + loose;
 }
 
 ArchiveFileSystem::OpenFile* ArchiveFileSystem::Slot(FileHandle handle) {

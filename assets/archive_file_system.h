@@ -48,6 +48,10 @@ public:
     void SetDefaultKeyText(std::string text);
 
     FileHandle Open(const std::string& path);
+    // What Open(path) would read, told apart without reading it: the open
+    // archive and member, and the loose file a damaged member would give way
+    // to (see kit::FileStamp). Empty when there is neither.
+    std::string Stamp(const std::string& path);
     int Close(FileHandle handle);  // 0, or -1 for a handle that holds no file
     int64_t Tell(FileHandle handle);
     // origin 0 from the start, 1 from the current position, 2 from the end; 0 or -1.
@@ -90,6 +94,7 @@ private:
     std::optional<std::string> keyText_;
     std::string defaultKeyText_;
     std::map<std::string, std::shared_ptr<const ResourceArchive>> registry_;  // by upper-case path
+    std::map<const ResourceArchive*, std::string> identities_;  // each registered archive's file, size and time
     std::set<std::string> refused_;  // archive files found damaged, by path, size and time
     std::string lastPrefix_;         // upper-case full path of the last archive's folder
     std::string lastArchive_;        // its registry key

@@ -77,13 +77,19 @@ void SetParsedFontBudget(size_t bytes) { Parsed().SetBudget(bytes); }
 
 void PreloadFonts(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
+        const std::string stamp = FileStamp(path.c_str());
+        if (Parsed().FindStamped(stamp, 0)) continue;
         std::vector<uint8_t> bytes;
         std::string why;  // told by the load that needs the font
-        if (!CurrentFileLayer().ReadAll(path, &bytes, &why) || Parsed().Find(bytes, 0)) continue;
+        if (!CurrentFileLayer().ReadAll(path, &bytes, &why)) continue;
+        if (Parsed().Find(bytes, 0)) {
+            Parsed().AddStamp(bytes, 0, stamp);
+            continue;
+        }
         std::vector<uint8_t> kept = bytes;
         ++fontFilesParsed;
         std::shared_ptr<assets::Font> font = assets::Font::FromBytes(std::move(bytes), 0, path.c_str(), &why);
-        if (font) Parsed().Keep(std::move(kept), 0, std::move(font), 0);
+        if (font) Parsed().Keep(std::move(kept), 0, std::move(font), 0, stamp);
     }
 }
 size_t FontFilesParsed() { return fontFilesParsed; }
@@ -101,6 +107,11 @@ int LayOutFontText(int handle, std::string_view text, int x, int y, assets::Glyp
 int LoadFontFile(const char* path, int edgeSize) {
     auto& fonts = kit::Fonts();
     if (fonts.LiveCount() >= kit::kMaxFontHandles - 1) return -1;
+    auto handle = std::make_unique<kit::FontHandle>();
+    // Taken before the read, so a file changed meanwhile is read again next time.
+    const std::string stamp = kit::FileStamp(path);
+    if (const auto* parsed = kit::Parsed().FindStamped(stamp, edgeSize)) handle->font = *parsed;
+    if (handle->font) return fonts.Add(std::move(handle));
     std::vector<uint8_t> bytes;
     try {
         if (!kit::ReadFile(path, &bytes)) {
@@ -111,14 +122,16 @@ int LoadFontFile(const char* path, int edgeSize) {
         kit::Log("Font Data File Load : Memory Alloc Error : %s", path);
         return -1;
     }
-    auto handle = std::make_unique<kit::FontHandle>();
-    if (const auto* parsed = kit::Parsed().Find(bytes, edgeSize)) handle->font = *parsed;
+    if (const auto* parsed = kit::Parsed().Find(bytes, edgeSize)) {
+        handle->font = *parsed;
+        kit::Parsed().AddStamp(bytes, edgeSize, stamp);
+    }
     if (!handle->font) {
         std::vector<uint8_t> kept = bytes;
         ++kit::fontFilesParsed;
         handle->font = assets::Font::FromBytes(std::move(bytes), edgeSize, path);
         if (!handle->font) return -1;
-        kit::Parsed().Keep(std::move(kept), edgeSize, handle->font, 0);
+        kit::Parsed().Keep(std::move(kept), edgeSize, handle->font, 0, stamp);
     }
     return fonts.Add(std::move(handle));
 }

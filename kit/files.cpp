@@ -4,14 +4,18 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "kit/log.h"
 
 namespace kit {
 namespace {
+
+std::atomic<size_t> filesRead{0};
 
 bool IsDirectory(const std::string& path) {
     struct stat st;
@@ -59,6 +63,7 @@ public:
             *why = std::strerror(errno);
             return false;
         }
+        CountFileRead();
         out->clear();
         // Sized up front: growing by doubling copies minutes of music
         // several times over in the frame that loads it.
@@ -75,6 +80,8 @@ public:
         }
         return true;
     }
+
+    std::string Stamp(const std::string& path) override { return LooseFileStamp(ResolveLoosePath(path)); }
 };
 
 std::unique_ptr<FileLayer>& Layer() {
@@ -102,6 +109,39 @@ std::string ResolveLoosePath(const std::string& path) {
     }
     return current;
 }
+
+namespace {
+
+std::atomic<double> freshFileSeconds{kDefaultFreshFileSeconds};
+
+std::string IdentityOf(const std::string& realPath, bool evenIfFresh) {
+    struct stat st;
+    if (realPath.empty() || stat(realPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    if (!evenIfFresh) {
+        // The change time cannot be set back, unlike the modification time, so
+        // a file changed later than this look always gets another stamp.
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        const double age = double(now.tv_sec - st.st_ctim.tv_sec) + (now.tv_nsec - st.st_ctim.tv_nsec) / 1e9;
+        if (age < freshFileSeconds.load(std::memory_order_relaxed)) return {};
+    }
+    std::string identity = "file:" + realPath;
+    for (auto n : {uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), uint64_t(st.st_mtim.tv_sec),
+                   uint64_t(st.st_mtim.tv_nsec), uint64_t(st.st_ctim.tv_sec), uint64_t(st.st_ctim.tv_nsec)})
+        identity += ":" + std::to_string(n);
+    return identity;
+}
+
+}  // namespace
+
+std::string LooseFileStamp(const std::string& realPath) { return IdentityOf(realPath, false); }
+std::string LooseFileIdentity(const std::string& realPath) { return IdentityOf(realPath, true); }
+void SetFreshFileSeconds(double seconds) { freshFileSeconds.store(seconds, std::memory_order_relaxed); }
+
+std::string FileStamp(const char* path) { return path ? CurrentFileLayer().Stamp(path) : std::string(); }
+
+size_t FilesRead() { return filesRead.load(std::memory_order_relaxed); }
+void CountFileRead() { filesRead.fetch_add(1, std::memory_order_relaxed); }
 
 void InstallFileLayer(std::unique_ptr<FileLayer> layer) {
     if (layer) Layer() = std::move(layer);

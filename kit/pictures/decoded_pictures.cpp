@@ -35,12 +35,27 @@ std::vector<SharedImage> FindDecodedPictures(const std::vector<uint8_t>& fileByt
     return images ? *images : std::vector<SharedImage>{};
 }
 
-void KeepDecodedPictures(std::vector<uint8_t> fileBytes, std::vector<int> layout, std::vector<SharedImage> images) {
+std::vector<SharedImage> FindStampedPictures(const std::string& stamp, const std::vector<int>& layout) {
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> hold(store.lock);
+    const std::vector<SharedImage>* images = store.kept.FindStamped(stamp, layout);
+    return images ? *images : std::vector<SharedImage>{};
+}
+
+void StampDecodedPictures(const std::vector<uint8_t>& fileBytes, const std::vector<int>& layout,
+                          const std::string& stamp) {
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> hold(store.lock);
+    store.kept.AddStamp(fileBytes, layout, stamp);
+}
+
+void KeepDecodedPictures(std::vector<uint8_t> fileBytes, std::vector<int> layout, std::vector<SharedImage> images,
+                         const std::string& stamp) {
     Store& store = TheStore();
     const size_t cost = CostOf(images);
     std::lock_guard<std::mutex> hold(store.lock);
     // The preloading thread and a scene may both have decoded it: the first one kept stays.
-    store.kept.Keep(std::move(fileBytes), std::move(layout), std::move(images), cost);
+    store.kept.Keep(std::move(fileBytes), std::move(layout), std::move(images), cost, stamp);
 }
 
 void SetDecodedPictureBudget(size_t bytes) {

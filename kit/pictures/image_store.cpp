@@ -242,23 +242,30 @@ int ReleaseImageHandle(int handle) {
 
 int LiveImageCount() { return Images().LiveCount(); }
 
-namespace {
-
-bool DecodePicture(const char* path, const std::vector<uint8_t>& bytes, RgbaPicture* picture) {
-    std::string why;
-    if (!DecodePng(bytes.data(), bytes.size(), picture, &why)) {
-        Log("cannot decode image %s: %s", path, why.c_str());
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::unique_ptr<Image> DecodeImageFile(const std::vector<uint8_t>& bytes, std::string* why) {
     RgbaPicture picture;
     if (!DecodePng(bytes.data(), bytes.size(), &picture, why)) return nullptr;
     return MakeImageFromRgba(picture.rgba.data(), picture.width, picture.height, picture.width * 4);
+}
+
+std::vector<std::unique_ptr<Image>> DecodeImageTiles(const std::vector<uint8_t>& bytes, const TileLayout& layout,
+                                                     std::string* why) {
+    const int count = layout[0], across = layout[1], width = layout[2], height = layout[3];
+    const int xStride = layout[4], yStride = layout[5];
+    RgbaPicture picture;
+    if (!DecodePng(bytes.data(), bytes.size(), &picture, why)) return {};
+    std::vector<std::unique_ptr<Image>> tiles;
+    for (int i = 0; i < count; ++i) {
+        int64_t left = int64_t{i % across} * xStride, top = int64_t{i / across} * yStride;
+        if (left + width > picture.width || top + height > picture.height) {
+            *why = "tile " + std::to_string(i) + " lies outside the " + std::to_string(picture.width) + "x" +
+                   std::to_string(picture.height) + " picture";
+            return {};
+        }
+        const uint8_t* origin = picture.rgba.data() + (static_cast<size_t>(top) * picture.width + left) * 4;
+        tiles.push_back(MakeImageFromRgba(origin, width, height, picture.width * 4));
+    }
+    return tiles;
 }
 
 namespace {
@@ -279,10 +286,16 @@ bool AddAll(const std::vector<SharedImage>& images, int* handles) {
 }  // namespace kit
 
 int LoadImageFile(const char* path, int) {
+    // Taken before the read, so a file changed meanwhile is read again next time.
+    const std::string stamp = kit::FileStamp(path);
+    std::vector<kit::SharedImage> images = kit::FindStampedPictures(stamp, {});
     std::vector<uint8_t> bytes;
-    if (!kit::ReadFile(path, &bytes)) return -1;
-    kit::WaitForPreloadedPicture(bytes);
-    std::vector<kit::SharedImage> images = kit::FindDecodedPictures(bytes, {});
+    if (images.empty()) {
+        if (!kit::ReadFile(path, &bytes)) return -1;
+        kit::WaitForPreloadedPicture(bytes);
+        images = kit::FindDecodedPictures(bytes, {});
+        if (!images.empty()) kit::StampDecodedPictures(bytes, {}, stamp);
+    }
     if (images.empty()) {
         std::string why;
         std::unique_ptr<kit::Image> image = kit::DecodeImageFile(bytes, &why);
@@ -291,7 +304,7 @@ int LoadImageFile(const char* path, int) {
             return -1;
         }
         images.push_back(std::move(image));
-        kit::KeepDecodedPictures(std::move(bytes), {}, images);
+        kit::KeepDecodedPictures(std::move(bytes), {}, images, stamp);
     }
     int handle = -1;
     if (!kit::AddAll(images, &handle)) kit::Log("cannot load image %s: too many images", path);
@@ -308,24 +321,24 @@ int LoadImageTiles(const char* path, int allNum, int xNum, int yNum, int xSize, 
     }
     if (xStride == 0) xStride = xSize;
     if (yStride == 0) yStride = ySize;
+    kit::TileLayout layout = {allNum, xNum, xSize, ySize, xStride, yStride};
+    const std::string stamp = kit::FileStamp(path);
+    std::vector<kit::SharedImage> images = kit::FindStampedPictures(stamp, layout);
     std::vector<uint8_t> bytes;
-    if (!kit::ReadFile(path, &bytes)) return -1;
-    std::vector<int> layout = {allNum, xNum, xSize, ySize, xStride, yStride};
-    std::vector<kit::SharedImage> images = kit::FindDecodedPictures(bytes, layout);
     if (images.empty()) {
-        kit::RgbaPicture picture;
-        if (!kit::DecodePicture(path, bytes, &picture)) return -1;
-        for (int i = 0; i < allNum; ++i) {
-            int64_t left = int64_t{i % xNum} * xStride, top = int64_t{i / xNum} * yStride;
-            if (left + xSize > picture.width || top + ySize > picture.height) {
-                kit::Log("cannot cut tiles from %s: tile %d lies outside the %dx%d picture", path, i, picture.width,
-                         picture.height);
-                return -1;
-            }
-            const uint8_t* origin = picture.rgba.data() + (static_cast<size_t>(top) * picture.width + left) * 4;
-            images.push_back(kit::MakeImageFromRgba(origin, xSize, ySize, picture.width * 4));
+        if (!kit::ReadFile(path, &bytes)) return -1;
+        images = kit::FindDecodedPictures(bytes, layout);
+        if (!images.empty()) kit::StampDecodedPictures(bytes, layout, stamp);
+    }
+    if (images.empty()) {
+        std::string why;
+        std::vector<std::unique_ptr<kit::Image>> tiles = kit::DecodeImageTiles(bytes, layout, &why);
+        if (tiles.empty()) {
+            kit::Log("cannot cut tiles from %s: %s", path, why.c_str());
+            return -1;
         }
-        kit::KeepDecodedPictures(std::move(bytes), std::move(layout), images);
+        for (auto& tile : tiles) images.push_back(std::move(tile));
+        kit::KeepDecodedPictures(std::move(bytes), std::move(layout), images, stamp);
     }
     if (!kit::AddAll(images, handles)) {
         kit::Log("cannot cut tiles from %s: too many images", path);

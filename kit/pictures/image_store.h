@@ -89,6 +89,15 @@ std::unique_ptr<Image> MakeImageFromRgba(const uint8_t* rgba, int width, int hei
 // why in *why, when it is not a picture we can read.
 std::unique_ptr<Image> DecodeImageFile(const std::vector<uint8_t>& bytes, std::string* why);
 
+// How LoadImageTiles cuts a picture: {count, across, width, height, xStride, yStride},
+// strides already resolved (never 0).
+using TileLayout = std::vector<int>;
+
+// Decodes a picture file and cuts it into tiles (safe on any thread); empty,
+// and why in *why, when it is not a picture or a tile lies outside it.
+std::vector<std::unique_ptr<Image>> DecodeImageTiles(const std::vector<uint8_t>& bytes, const TileLayout& layout,
+                                                     std::string* why);
+
 // The image behind a handle, or null when the handle is not a live image.
 const Image* FindImage(int handle);
 

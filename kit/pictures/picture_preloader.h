@@ -15,6 +15,9 @@ struct PictureToPreload {
     // helper also makes the halved copies such a drawing samples, and below
     // 0.5 it lets go of the full-size pixels, which no drawing then reads.
     double largestScale = 1.0;
+    // Not empty: the picture is loaded as these tiles (see kit::TileLayout),
+    // and is cut so instead.
+    std::vector<int> tiles = {};
 };
 
 // Reads the files now (the file layer is not shared with the helper) and

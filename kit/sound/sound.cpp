@@ -83,18 +83,20 @@ public:
     struct Done {
         std::vector<uint8_t> bytes;
         std::shared_ptr<DecodedSound> sound;  // null: not a sound; its load says why
+        std::string stamp;
     };
 
     ~SoundPreloader() { Stop(); }
 
-    void Start(std::vector<std::vector<uint8_t>> files) {
+    // stamps[i] is what files[i] was read under.
+    void Start(std::vector<std::vector<uint8_t>> files, std::vector<std::string> stamps) {
         Stop();
-        queue_.Start(std::move(files), [this](std::vector<uint8_t>& file, size_t) {
+        queue_.Start(std::move(files), [this, stamps = std::move(stamps)](std::vector<uint8_t>& file, size_t i) {
             std::vector<uint8_t> kept = file;
             std::string why;
             std::shared_ptr<DecodedSound> sound = StartDecoding(std::move(file), &why);
             std::lock_guard<std::mutex> lock(mutex_);
-            done_.push_back({std::move(kept), std::move(sound)});
+            done_.push_back({std::move(kept), std::move(sound), stamps[i]});
         });
     }
 
@@ -249,7 +251,7 @@ private:
         for (SoundPreloader::Done& done : preloader_.TakeDone())
             if (done.sound) {
                 const size_t cost = CostOf(*done.sound);
-                decoded_.Keep(std::move(done.bytes), {}, std::move(done.sound), cost);
+                decoded_.Keep(std::move(done.bytes), {}, std::move(done.sound), cost, done.stamp);
             }
     }
 
@@ -268,22 +270,31 @@ private:
 int AudioSystem::Load(const char* path, int buffers) {
     StartIfNeeded();
     ReapFinished();
-    std::vector<uint8_t> bytes;
-    if (!ReadFile(path, &bytes)) return -1;  // ReadFile has logged why
-    preloader_.WaitFor(bytes);
     KeepPreloaded();
     auto sound = std::make_unique<LoadedSound>();
-    if (const auto* decoded = decoded_.Find(bytes, {})) sound->decoded = *decoded;
+    // Taken before the read, so a file changed meanwhile is read again next time.
+    const std::string stamp = FileStamp(path);
+    if (const auto* decoded = decoded_.FindStamped(stamp, {})) sound->decoded = *decoded;
     if (!sound->decoded) {
-        std::vector<uint8_t> kept = bytes;
-        std::string why;
-        std::shared_ptr<DecodedSound> decoded = StartDecoding(std::move(bytes), &why);
-        if (!decoded) {
-            Log("cannot load sound %s: %s", path, why.c_str());
-            return -1;
+        std::vector<uint8_t> bytes;
+        if (!ReadFile(path, &bytes)) return -1;  // ReadFile has logged why
+        preloader_.WaitFor(bytes);
+        KeepPreloaded();
+        if (const auto* decoded = decoded_.Find(bytes, {})) {
+            sound->decoded = *decoded;
+            decoded_.AddStamp(bytes, {}, stamp);
         }
-        decoded_.Keep(std::move(kept), {}, decoded, CostOf(*decoded));
-        sound->decoded = std::move(decoded);
+        if (!sound->decoded) {
+            std::vector<uint8_t> kept = bytes;
+            std::string why;
+            std::shared_ptr<DecodedSound> decoded = StartDecoding(std::move(bytes), &why);
+            if (!decoded) {
+                Log("cannot load sound %s: %s", path, why.c_str());
+                return -1;
+            }
+            decoded_.Keep(std::move(kept), {}, decoded, CostOf(*decoded), stamp);
+            sound->decoded = std::move(decoded);
+        }
     }
     const SoundClip* clip = sound->decoded->clip.get();
     int handle = sounds_.Add(std::move(sound));
@@ -299,13 +310,21 @@ void AudioSystem::Preload(const std::vector<std::string>& paths) {
     StartIfNeeded();
     KeepPreloaded();
     std::vector<std::vector<uint8_t>> files;
+    std::vector<std::string> stamps;
     for (const std::string& path : paths) {
+        std::string stamp = FileStamp(path.c_str());
+        if (decoded_.FindStamped(stamp, {})) continue;
         std::vector<uint8_t> bytes;
         std::string why;  // told by the load that needs the sound
         if (!CurrentFileLayer().ReadAll(path, &bytes, &why)) continue;
-        if (!decoded_.Contains(bytes, {})) files.push_back(std::move(bytes));
+        if (decoded_.Contains(bytes, {})) {
+            decoded_.AddStamp(bytes, {}, stamp);
+            continue;
+        }
+        files.push_back(std::move(bytes));
+        stamps.push_back(std::move(stamp));
     }
-    preloader_.Start(std::move(files));
+    preloader_.Start(std::move(files), std::move(stamps));
 }
 
 AudioSystem& Audio() {
