@@ -248,11 +248,15 @@ std::string ArchiveFileSystem::Stamp(const std::string& path) {
     std::string stamp;
     if (std::optional<FoundArchive> found = FindArchiveFor(FullPath(path))) {
         std::string inArchive;
-        if (ToArchiveCodePage(found->inArchivePath, found->archive->codePage(), &inArchive) &&
-            found->archive->FindMember(inArchive)) {
+        const ArchiveItem* item = nullptr;
+        if (ToArchiveCodePage(found->inArchivePath, found->archive->codePage(), &inArchive))
+            item = found->archive->FindMember(inArchive);
+        if (item) {
             auto identity = identities_.find(found->archive.get());
             if (identity == identities_.end() || identity->second.empty()) return {};
-            stamp = "archive:" + identity->second + "\n" + inArchive + "\n";
+            // Its folder and name as stored, so any letter case of the path gives one stamp.
+            stamp = "archive:" + identity->second + "\n" + std::to_string(item->parent) + "/" +
+                    std::string(item->upperName) + "\n";
         }
     }
     const std::string real = kit::ResolveLoosePath(path);

@@ -122,6 +122,30 @@ TEST_F(DecodedPictures, PreloadedPicturesAreReadyForTheirFirstLoad) {
     EXPECT_EQ(LoadImageFile(half.c_str(), 0), -1);
 }
 
+TEST_F(DecodedPictures, PreloadedTilesAreCutAheadForTheirFirstLoad) {
+    std::vector<uint32_t> picture(4 * 2);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = 0xFF000000u | static_cast<uint32_t>(i);
+    const std::string path = testpng::WriteTemp("cut-ahead.png", testpng::Rgba(4, 2, picture));
+    // Cut in halves as LoadImageTiles(path, 2, 2, 1, 2, 2, ...) cuts it.
+    kit::PreloadPictures({{path, 1.0, {2, 2, 2, 2, 2, 2}}});
+    kit::WaitForPreloadedPictures();
+    const size_t preloaded = kit::DecodedPictureBytes();
+    ASSERT_GT(preloaded, 0u);
+    int halves[2], columns[4];
+    ASSERT_EQ(LoadImageTiles(path.c_str(), 2, 2, 1, 2, 2, halves, 0, 0, 0), 0);
+    EXPECT_EQ(kit::DecodedPictureBytes(), preloaded);
+    int w = 0, h = 0;
+    ASSERT_EQ(GetImageSize(halves[1], &w, &h), 0);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(FirstPixel(halves[1]), 2u);
+    EXPECT_EQ(kit::FindImage(halves[1])->ColourRow(1)[1], 7u);
+    // Another cut is not taken for the one preloaded.
+    ASSERT_EQ(LoadImageTiles(path.c_str(), 4, 4, 1, 1, 2, columns, 0, 0, 0), 0);
+    EXPECT_GT(kit::DecodedPictureBytes(), preloaded);
+    EXPECT_EQ(FirstPixel(columns[3]), 3u);
+}
+
 // A picture the game only draws small: the helper keeps the halved copies the
 // drawing samples and not the full-size pixels, and every drawing, one at full
 // size too, shows what it shows with the picture decoded the ordinary way.
