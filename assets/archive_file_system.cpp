@@ -194,6 +194,16 @@ std::optional<ArchiveFileSystem::FoundArchive> ArchiveFileSystem::FindArchiveFor
     return std::nullopt;
 }
 
+std::optional<ArchiveFileSystem::FoundMember> ArchiveFileSystem::FindMemberFor(const std::string& path) {
+    std::optional<FoundArchive> found = FindArchiveFor(FullPath(path));
+    if (!found) return std::nullopt;
+    std::string inArchive;
+    if (!ToArchiveCodePage(found->inArchivePath, found->archive->codePage(), &inArchive)) return std::nullopt;
+    const ArchiveItem* item = found->archive->FindMember(inArchive);
+    if (!item) return std::nullopt;
+    return FoundMember{std::move(found->archive), item};
+}
+
 void ArchiveFileSystem::CloseUnusedArchivesLocked() {
     for (auto it = registry_.begin(); it != registry_.end();) {
         if (it->second.use_count() == 1) {
@@ -219,16 +229,10 @@ FileHandle ArchiveFileSystem::Open(const std::string& path) {
         return kNoFile;
     }
     auto file = std::make_unique<OpenFile>();
-    if (std::optional<FoundArchive> found = FindArchiveFor(FullPath(path))) {
-        std::string inArchive;
-        const ArchiveItem* item = nullptr;
-        if (ToArchiveCodePage(found->inArchivePath, found->archive->codePage(), &inArchive))
-            item = found->archive->FindMember(inArchive);
-        if (item) {
-            std::string why;
-            file->member = ArchiveMember::Open(found->archive, *item, &why);
-            if (!file->member) kit::Log("archive member %s passed over: %s", path.c_str(), why.c_str());
-        }
+    if (std::optional<FoundMember> found = FindMemberFor(path)) {
+        std::string why;
+        file->member = ArchiveMember::Open(found->archive, *found->item, &why);
+        if (!file->member) kit::Log("archive member %s passed over: %s", path.c_str(), why.c_str());
     }
     if (!file->member) {
         const std::string real = kit::ResolveLoosePath(path);
@@ -246,18 +250,12 @@ FileHandle ArchiveFileSystem::Open(const std::string& path) {
 std::string ArchiveFileSystem::Stamp(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string stamp;
-    if (std::optional<FoundArchive> found = FindArchiveFor(FullPath(path))) {
-        std::string inArchive;
-        const ArchiveItem* item = nullptr;
-        if (ToArchiveCodePage(found->inArchivePath, found->archive->codePage(), &inArchive))
-            item = found->archive->FindMember(inArchive);
-        if (item) {
-            auto identity = identities_.find(found->archive.get());
-            if (identity == identities_.end() || identity->second.empty()) return {};
-            // Its folder and name as stored, so any letter case of the path gives one stamp.
-            stamp = "archive:" + identity->second + "\n" + std::to_string(item->parent) + "/" +
-                    std::string(item->upperName) + "\n";
-        }
+    if (std::optional<FoundMember> found = FindMemberFor(path)) {
+        auto identity = identities_.find(found->archive.get());
+        if (identity == identities_.end() || identity->second.empty()) return {};
+        // Its folder and name as stored, so any letter case of the path gives one stamp.
+        stamp = "archive:" + identity->second + "\n" + std::to_string(found->item->parent) + "/" +
+                std::string(found->item->upperName) + "\n";
     }
     const std::string real = kit::ResolveLoosePath(path);
     const std::string loose = kit::LooseFileStamp(real);

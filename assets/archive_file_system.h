@@ -81,7 +81,14 @@ private:
         std::string inArchivePath;  // in the archive's code page
     };
 
+    struct FoundMember {
+        std::shared_ptr<const ResourceArchive> archive;
+        const ArchiveItem* item;  // in the archive
+    };
+
     std::optional<FoundArchive> FindArchiveFor(const std::string& fullPath);
+    // The archive member a game path names, if any.
+    std::optional<FoundMember> FindMemberFor(const std::string& path);
     std::shared_ptr<const ResourceArchive> OpenRegistered(const std::string& upperPath, const std::string& realPath);
     std::shared_ptr<const ResourceArchive> TryArchive(const std::string& prefix);
     OpenFile* Slot(FileHandle handle);
