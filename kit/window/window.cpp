@@ -15,6 +15,7 @@
 #include "kit/window/input.h"
 #include "kit/kit.h"
 #include "kit/log.h"
+#include "kit/memory_policy.h"
 #include "kit/pictures/picture_preloader.h"
 #include "kit/platform.h"
 #include "kit/window/x11_watch.h"
@@ -331,6 +332,7 @@ int SetRunInBackground(int enabled) {
 
 int KitInit() {
     if (kit::state.started) return 0;
+    kit::ReturnLargeBlocksToTheSystem();
     kit::state = kit::WindowState{};
     if (!kit::settings.headless && !kit::CreateWindow()) {
         kit::DestroyWindow();
