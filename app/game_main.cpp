@@ -1,4 +1,6 @@
 // The game's entry point.
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -21,7 +23,7 @@
 // The ranking lives in the player's own folder, never beside the game's data
 // (an install folder is not the player's, and a build folder gets cleaned):
 // on the first start it is made from the ranking the game ships with.
-static void PlaceRankingFile() {
+[[maybe_unused]] static void PlaceRankingFile() {
     std::string why;
     const std::string folder = kit::UserDataFolder("pitapitabox", &why);
     if (folder.empty()) {
@@ -38,6 +40,34 @@ static void PlaceRankingFile() {
     SetRankingFilePath(path);
 }
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// In a browser the page has placed the data in /game and mounted the
+// player's lasting store (IndexedDB) at /save before main runs.
+int main() {
+    double nextFrameTime;
+    kit::SetStartWindowed(true);
+    if (chdir("/game") != 0 || !kit::EnterDataFolder(PITAPITA_DATA_FROM_PROGRAM)) kit::Log("no game data found in /game");
+    const std::string path = "/save/rankingdata.txt";
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && std::filesystem::exists("rankingdata.txt", error))
+        std::filesystem::copy_file("rankingdata.txt", path, error);
+    if (error) kit::Log("cannot place the ranking in /save: %s", error.message().c_str());
+    SetRankingFilePath(path);
+    if (!StartGame(&nextFrameTime, [] { kit::PreloadPictures(PicturesOfTheFirstScene()); })) return -1;
+    FrameHooks hooks;
+    hooks.afterPresent = [](long frame) {
+        if (frame == 0) EM_ASM(if (Module.gameStarted) Module.gameStarted(););
+        if (frame != 0) return;
+        kit::PreloadPictures(PicturesLoadedAfterTheTitle());
+        kit::PreloadSounds(SoundsLoadedAfterTheTitle());
+        kit::PreloadFonts(FontsLoadedAfterTheTitle());
+    };
+    RunGameInBrowser(nextFrameTime, MakeFirstScene, hooks, [] { EM_ASM(if (Module.gameEnded) Module.gameEnded();); });
+    return 0;
+}
+#else
 int main(int argc, char** argv) {
     double nextFrameTime;
     bool windowed = false;
@@ -59,3 +89,4 @@ int main(int argc, char** argv) {
     RunGame(nextFrameTime, MakeFirstScene, hooks);
     return 0;
 }
+#endif

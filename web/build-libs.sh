@@ -88,8 +88,9 @@ step mpg123
    --with-default-audio=dummy --with-audio=dummy && emmake make -j"$JOBS" && emmake make install)
 
 step freetype
+# With the zlib above: its own copy would clash with it at link time.
 (cd freetype && emconfigure ./configure --prefix="$PREFIX" --host=i686-pc-linux-gnu --disable-shared --enable-static \
-   --without-zlib --without-bzip2 --without-png --without-harfbuzz --without-brotli && emmake make -j"$JOBS" && emmake make install)
+   --with-zlib=yes ZLIB_CFLAGS="-I$PREFIX/include" ZLIB_LIBS="-L$PREFIX/lib -lz" --without-bzip2 --without-png --without-harfbuzz --without-brotli && emmake make -j"$JOBS" && emmake make install)
 
 step soxr
 mkdir -p libsoxr/build-web
