@@ -41,7 +41,33 @@
 }
 
 #ifdef __EMSCRIPTEN__
+#include <cxxabi.h>
 #include <emscripten.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "play/game_main_scene.h"
+
+// With ?trace in the page's address the console tells which scene runs and,
+// in a stage, how many pieces are left: what the page's tests wait for.
+static void TraceScene(const AbstractScene& scene) {
+    static const std::type_info* lastType = nullptr;
+    static int lastRemaining = -1;
+    if (lastType != &typeid(scene)) {
+        lastType = &typeid(scene);
+        lastRemaining = -1;
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(scene).name(), nullptr, nullptr, &status);
+        EM_ASM(console.log('pitapita: scene ' + UTF8ToString($0)), status == 0 ? name : typeid(scene).name());
+        std::free(name);
+    }
+    const auto* stage = dynamic_cast<const GameMain*>(&scene);
+    if (stage && stage->board && stage->board->Remaining() != lastRemaining) {
+        lastRemaining = stage->board->Remaining();
+        EM_ASM(console.log('pitapita: stage ' + $0 + ' remaining ' + $1), stage->stage, lastRemaining);
+    }
+}
 
 // In a browser the page has placed the data in /game and mounted the
 // player's lasting store (IndexedDB) at /save before main runs.
@@ -57,6 +83,8 @@ int main() {
     SetRankingFilePath(path);
     if (!StartGame(&nextFrameTime, [] { kit::PreloadPictures(PicturesOfTheFirstScene()); })) return -1;
     FrameHooks hooks;
+    if (EM_ASM_INT(return Module.traceScenes ? 1 : 0;))
+        hooks.beforeSceneUpdate = [](long, const AbstractScene& scene) { TraceScene(scene); };
     hooks.afterPresent = [](long frame) {
         if (frame == 0) EM_ASM(if (Module.gameStarted) Module.gameStarted(););
         if (frame != 0) return;

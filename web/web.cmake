@@ -27,7 +27,7 @@ target_link_options(webdeps INTERFACE -sEMULATE_FUNCTION_POINTER_CASTS=1 -sALLOW
 if(PITAPITA_WEB_THREADS)
   # Threads are started ahead: one made while the page's code runs would only
   # start after it returns, too late for a thread the game waits for.
-  target_link_options(webdeps INTERFACE -sPTHREAD_POOL_SIZE=8)
+  target_link_options(webdeps INTERFACE -sPTHREAD_POOL_SIZE=24 --profiling-funcs)
 endif()
 
 function(pitapita_sources out)
