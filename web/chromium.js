@@ -12,7 +12,7 @@ class Chromium {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pitapita-chromium-'));
     const args = [
       '--headless=new', '--no-sandbox', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
-      '--no-first-run', '--no-default-browser-check', '--disable-extensions', '--mute-audio',
+      '--no-first-run', '--no-default-browser-check', '--disable-dev-shm-usage', '--disable-extensions', '--mute-audio',
       '--autoplay-policy=no-user-gesture-required', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
       '--disable-backgrounding-occluded-windows', `--window-size=${width},${height}`, 'about:blank',
