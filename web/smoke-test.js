@@ -16,7 +16,10 @@ const build = path.resolve(process.argv[2] || 'build-web');
 const out = path.resolve(process.argv[3] || path.join(build, 'smoke-test'));
 fs.mkdirSync(out, { recursive: true });
 
-const LOAD_S = 120, SCENE_S = 60, STAGE_S = 40;
+// Limits in seconds, far above what a loaded machine needs: the game counts
+// time in frames, and headless Chromium on two busy cores may give it only a
+// few frames a second (the third stage's 15 seconds are 900 frames).
+const LOAD_S = 180, SCENE_S = 90, STAGE_S = 240, TIMEOUT_STAGE_S = 400;
 
 function log(text) { console.log(`[web smoke] ${text}`); }
 
@@ -71,13 +74,13 @@ async function bombStage(page, stage) {
     // X selects the bomb, A fires it where the hand is; each waits for the
     // game to have seen the one before, however slowly its frames come.
     await page.key('x', 'KeyX', 88);
-    await page.waitFor(`the bomb to be selected in stage ${stage + 1}`, () => cleared() || state().bomb === SELECTED, 10000);
+    await page.waitFor(`the bomb to be selected in stage ${stage + 1}`, () => cleared() || state().bomb === SELECTED, 60000);
     if (cleared()) break;
     await page.mouse('mouseMoved', x, y);
     await page.key('a', 'KeyA', 65);
     ++bombs;
-    await page.waitFor(`the bomb to go off in stage ${stage + 1}`, () => cleared() || state().bomb === EXPLODING, 10000);
-    await page.waitFor(`the explosion to end in stage ${stage + 1}`, () => cleared() || state().bomb === IDLE, 20000);
+    await page.waitFor(`the bomb to go off in stage ${stage + 1}`, () => cleared() || state().bomb === EXPLODING, 60000);
+    await page.waitFor(`the explosion to end in stage ${stage + 1}`, () => cleared() || state().bomb === IDLE, 120000);
   }
   log(`stage ${stage + 1}: cleared with ${bombs} bombs`);
   return { pieces: first.remaining, bombs };
@@ -110,7 +113,7 @@ async function main() {
 
     // The third stage runs out of time; the score of two earns a place.
     from = page.console.length;
-    await page.waitForConsole('the result after the third stage ran out', /^pitapita: scene Result$/, SCENE_S * 1000, from);
+    await page.waitForConsole('the result after the third stage ran out', /^pitapita: scene Result$/, TIMEOUT_STAGE_S * 1000, from);
     await page.waitFor('the name entry (A pressed on the result)', async () => {
       const seen = page.console.slice(from).some((l) => l === 'pitapita: scene InputRankingScene');
       if (!seen) await page.key('a', 'KeyA', 65);

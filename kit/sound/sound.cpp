@@ -106,6 +106,12 @@ std::shared_ptr<DecodedSound> StartDecoding(std::vector<uint8_t> bytes, std::str
     // Room for a resampler that gives a few frames more than the exact ratio.
     decoded->clip = std::make_unique<SoundClip>(expected + expected / 64 + 8192, expected);
     SoundClip* clip = decoded->clip.get();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // Without threads the whole file is decoded at its load.
+    while (decoder->DecodeMore(*clip, kFramesPerBackgroundStep)) {
+    }
+    return decoded;
+#endif
     if (decoder->DecodeMore(*clip, kFramesDecodedByLoad)) {
         decoded->decoder = StoppingThread([d = std::move(decoder), clip](StopFlag stop) {
             while (!stop.stop_requested() && d->DecodeMore(*clip, kFramesPerBackgroundStep)) {
