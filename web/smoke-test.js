@@ -23,6 +23,20 @@ const LOAD_S = 180, SCENE_S = 90, STAGE_S = 240, TIMEOUT_STAGE_S = 400;
 
 function log(text) { console.log(`[web smoke] ${text}`); }
 
+// Presses a key again every few seconds until the game shows it was seen, so
+// a tap lost between two slow frames cannot stall the test.
+async function pressUntil(page, what, press, seen, timeoutMs) {
+  let last = 0;
+  await page.waitFor(what, async () => {
+    if (seen()) return true;
+    if (Date.now() - last > 3000) {
+      last = Date.now();
+      await press();
+    }
+    return seen();
+  }, timeoutMs);
+}
+
 async function startGame(page, port) {
   await page.send('Page.navigate', { url: `http://127.0.0.1:${port}/index.html?trace` });
   await page.waitFor('the page to load the game (pitapita: ready)',
@@ -73,13 +87,13 @@ async function bombStage(page, stage) {
     await page.mouse('mouseMoved', x, y);
     // X selects the bomb, A fires it where the hand is; each waits for the
     // game to have seen the one before, however slowly its frames come.
-    await page.key('x', 'KeyX', 88);
-    await page.waitFor(`the bomb to be selected in stage ${stage + 1}`, () => cleared() || state().bomb === SELECTED, 60000);
+    await pressUntil(page, `the bomb to be selected in stage ${stage + 1}`, () => page.key('x', 'KeyX', 88),
+      () => cleared() || state().bomb === SELECTED, 60000);
     if (cleared()) break;
     await page.mouse('mouseMoved', x, y);
-    await page.key('a', 'KeyA', 65);
     ++bombs;
-    await page.waitFor(`the bomb to go off in stage ${stage + 1}`, () => cleared() || state().bomb === EXPLODING, 60000);
+    await pressUntil(page, `the bomb to go off in stage ${stage + 1}`, () => page.key('a', 'KeyA', 65),
+      () => cleared() || state().bomb === EXPLODING, 60000);
     await page.waitFor(`the explosion to end in stage ${stage + 1}`, () => cleared() || state().bomb === IDLE, 120000);
   }
   log(`stage ${stage + 1}: cleared with ${bombs} bombs`);
@@ -101,8 +115,8 @@ async function main() {
     log('the title shows');
 
     let from = page.console.length;
-    await page.key('a', 'KeyA', 65);
-    await page.waitForConsole('a stage after A on the title', /^pitapita: scene GameMain$/, SCENE_S * 1000, from);
+    await pressUntil(page, 'a stage after A on the title', () => page.key('a', 'KeyA', 65),
+      () => page.console.slice(from).includes('pitapita: scene GameMain'), SCENE_S * 1000);
     await sleep(500);
     await page.screenshot(path.join(out, 'stage.png'));
     log('A started a stage');
@@ -114,17 +128,16 @@ async function main() {
     // The third stage runs out of time; the score of two earns a place.
     from = page.console.length;
     await page.waitForConsole('the result after the third stage ran out', /^pitapita: scene Result$/, TIMEOUT_STAGE_S * 1000, from);
-    await page.waitFor('the name entry (A pressed on the result)', async () => {
-      const seen = page.console.slice(from).some((l) => l === 'pitapita: scene InputRankingScene');
-      if (!seen) await page.key('a', 'KeyA', 65);
-      return seen;
-    }, SCENE_S * 1000);
-    await sleep(500);
+    await pressUntil(page, 'the name entry (A pressed on the result)', () => page.key('a', 'KeyA', 65),
+      () => page.console.slice(from).includes('pitapita: scene InputRankingScene'), SCENE_S * 1000);
     from = page.console.length;
-    await page.key('a', 'KeyA', 65);  // the letter under the keys' cursor: A
-    await sleep(300);
-    await page.key('Enter', 'Enter', 13);  // START: done
-    await page.waitForConsole('the ranking to be kept in IndexedDB', /^pitapita: ranking kept$/, SCENE_S * 1000, from);
+    // A types the letter under the keys' cursor (A), START (Enter) ends the
+    // name; an A that came too early for the scene is made up for here.
+    await pressUntil(page, 'the ranking to be kept in IndexedDB', async () => {
+      await page.key('a', 'KeyA', 65);
+      await sleep(500);
+      await page.key('Enter', 'Enter', 13);
+    }, () => page.console.slice(from).includes('pitapita: ranking kept'), SCENE_S * 1000);
     const saved = await page.evaluate("FS.readFile('/save/rankingdata.txt', { encoding: 'utf8' })");
     await page.screenshot(path.join(out, 'ranking.png'));
     if (!/^\s*\d+\s+2\s+A+\s*$/m.test(saved)) throw new Error(`the saved ranking has no score 2 for "A":\n${saved}`);
