@@ -46,7 +46,8 @@ if [ -f "$PREFIX/.done" ]; then echo "$PREFIX"; exit 0; fi
 WORK=$CACHE/work-$variant
 rm -rf "$WORK" "$PREFIX"
 mkdir -p "$WORK" "$PREFIX/lib" "$PREFIX/include"
-exec 3>&1 1>"$CACHE/build-$variant.log" 2>&1
+# Progress goes to stderr (fd 3), the prefix alone to stdout (fd 4): callers take it with $(...).
+exec 4>&1 3>&2 1>"$CACHE/build-$variant.log" 2>&1
 echo "building the $variant libraries into $PREFIX (log: $CACHE/build-$variant.log)" >&3
 cd "$WORK"
 # Each source file is fetched with apt's own helper and checked against the
@@ -120,4 +121,4 @@ cp libsdl2/include/*.h "$PREFIX/include/SDL2/"
 rm -rf "$WORK"
 touch "$PREFIX/.done"
 step done
-echo "$PREFIX" >&3
+echo "$PREFIX" >&4
