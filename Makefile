@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run golden test test-release test-sanitize test-fuzz-corpora fuzz bench pack data fonts clean play-goldens
+.PHONY: all deps build run golden test test-release test-sanitize test-fuzz-corpora test-web fuzz bench pack data fonts clean play-goldens web web-serve
 
 all: build
 
@@ -29,7 +29,7 @@ run: deps
 golden: build
 	cd $(BUILD) && PITAPITA_UPDATE_GOLDEN=1 ./pitapita-tests --gtest_filter='WholeGame.*'
 
-test: deps test-release test-sanitize test-fuzz-corpora
+test: deps test-release test-sanitize test-fuzz-corpora test-web
 
 test-release:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
@@ -43,6 +43,29 @@ test-sanitize:
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The browser version (docs/web.md): build-web/ holds the page, the game and its
+# data; WEB_THREADS=OFF builds it without threads. The wasm libraries are built
+# once from Debian's source packages and kept in ~/.cache/pitapita-web.
+WEB_BUILD ?= build-web
+WEB_THREADS ?= ON
+WEB_PORT ?= 8017
+web: deps
+	THREADS=$(WEB_THREADS) JOBS=$(JOBS) ./web/build.sh $(WEB_BUILD)
+
+# Serves build-web/ on http://127.0.0.1:$(WEB_PORT)/ with the headers threads need.
+web-serve: web
+	node web/serve.js $(WEB_BUILD) $(WEB_PORT)
+
+# The wasm runner under node plays the whole-game capture test (driven by the
+# native test program), then headless Chromium plays the page.
+test-web: web
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
+	cmake --build build -j $(JOBS) --target pitapita-tests
+	cd build && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen \
+	  PITAPITA_REPLAY_RUNNER="node --no-experimental-fetch $(abspath $(WEB_BUILD))/pitapita-replay.js" \
+	  ./pitapita-tests --gtest_filter='WholeGame.*'
+	node web/smoke-test.js $(WEB_BUILD) $(WEB_BUILD)/smoke-test
 
 FUZZ_CMAKE = cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPITAPITA_FUZZ=ON -DPITAPITA_BENCH=OFF \
@@ -101,4 +124,4 @@ fonts: build
 data: fonts
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-web

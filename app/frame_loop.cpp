@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "app/pad_state.h"
 #include "app/scene.h"
 #include "kit/kit.h"
@@ -44,39 +48,126 @@ bool StartGame(double* startTime, const std::function<void()>& beforeKitInit) {
     return true;
 }
 
-FrameLoopResult RunGame(double nextFrameTime, const std::function<AbstractScene*()>& makeFirstScene,
-                        const FrameHooks& hooks) {
+namespace {
+
+// The loop's state between frames, so a frame can also run as a browser callback.
+struct FrameRun {
+    SceneManager* manager = nullptr;
+    FrameHooks hooks;
     FrameLoopResult result;
+    long frame = 0;
+};
+
+SceneManager* StartScenes(const std::function<AbstractScene*()>& makeFirstScene) {
     // Never destroyed: at the end the kit-wide releases free the current
     // scene's handles. Kept reachable so leak checkers do not flag it.
     static auto* managers = new std::vector<SceneManager*>;
     auto* manager = new SceneManager(makeFirstScene());
     managers->push_back(manager);
-    if (manager->current && PumpEvents() == 0) {
-        for (long frame = 0;; ++frame) {
-            if (hooks.beforeSceneUpdate) hooks.beforeSceneUpdate(frame, *manager->current);
-            if (hooks.beforeUpdate) hooks.beforeUpdate(frame);
-            AbstractScene* next = manager->Update();
-            result.frames = frame + 1;
-            if (!next) {
-                result.sceneEnded = true;
-                break;
-            }
-            ClearScreen(nullptr);
-            TakePadSnapshot();
-            manager->Draw();
-            PresentScreen();
-            SetWindowVisible(1);
-            if (hooks.afterPresent) hooks.afterPresent(frame);
-            PaceFrame(nextFrameTime);
-            if (IsKeyDown(1)) break;
-            if (PumpEvents() != 0) break;
-            if (hooks.stopAfter && hooks.stopAfter(frame)) break;
-        }
+    return manager;
+}
+
+// Updates, draws and presents one frame; false when the scene ended.
+bool DrawFrame(FrameRun& run) {
+    const long frame = run.frame;
+    if (run.hooks.beforeSceneUpdate) run.hooks.beforeSceneUpdate(frame, *run.manager->current);
+    if (run.hooks.beforeUpdate) run.hooks.beforeUpdate(frame);
+    AbstractScene* next = run.manager->Update();
+    run.result.frames = frame + 1;
+    if (!next) {
+        run.result.sceneEnded = true;
+        return false;
     }
+    ClearScreen(nullptr);
+    TakePadSnapshot();
+    run.manager->Draw();
+    PresentScreen();
+    SetWindowVisible(1);
+    if (run.hooks.afterPresent) run.hooks.afterPresent(frame);
+    return true;
+}
+
+// After the wait: false when the window closed or the runner's limit came.
+bool KeepGoing(FrameRun& run, bool escapeQuits) {
+    if (escapeQuits && IsKeyDown(1)) return false;
+    if (PumpEvents() != 0) return false;
+    if (run.hooks.stopAfter && run.hooks.stopAfter(run.frame)) return false;
+    ++run.frame;
+    return true;
+}
+
+void ReleaseEverything() {
     ReleaseAllFonts();
     ReleaseAllImages();
     ReleaseAllSounds();
     KitShutdown();
-    return result;
 }
+
+}  // namespace
+
+FrameLoopResult RunGame(double nextFrameTime, const std::function<AbstractScene*()>& makeFirstScene,
+                        const FrameHooks& hooks) {
+    FrameRun run;
+    run.hooks = hooks;
+    run.manager = StartScenes(makeFirstScene);
+    if (run.manager->current && PumpEvents() == 0) {
+        for (;;) {
+            if (!DrawFrame(run)) break;
+            PaceFrame(nextFrameTime);
+            if (!KeepGoing(run, true)) break;
+        }
+    }
+    ReleaseEverything();
+    return run.result;
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+struct BrowserRun {
+    FrameRun run;
+    double nextFrameTime = 0;
+    std::function<void()> onEnd;
+};
+
+// Called on every display refresh; runs a frame once its time has come, so
+// the game keeps its 60 frames a second on displays of any rate. Half a period
+// of slack keeps a 60 Hz display from skipping frames on timer jitter.
+void BrowserFrame(void* arg) {
+    auto* b = static_cast<BrowserRun*>(arg);
+    const double now = GetTickMs();
+    if (now + FramePeriod / 2 < b->nextFrameTime) return;
+    bool more = DrawFrame(b->run);
+    if (more) {
+        // PaceFrame's schedule without its sleep: the browser calls again.
+        b->nextFrameTime += FramePeriod;
+        const double after = GetTickMs();
+        if (b->nextFrameTime <= after || b->nextFrameTime - after > 2 * FramePeriod) b->nextFrameTime = after;
+        // Escape belongs to the browser here (it leaves full screen).
+        more = KeepGoing(b->run, false);
+    }
+    if (!more) {
+        emscripten_cancel_main_loop();
+        ReleaseEverything();
+        if (b->onEnd) b->onEnd();
+    }
+}
+
+}  // namespace
+
+void RunGameInBrowser(double nextFrameTime, const std::function<AbstractScene*()>& makeFirstScene,
+                      const FrameHooks& hooks, std::function<void()> onEnd) {
+    static BrowserRun b;
+    b.run.hooks = hooks;
+    b.nextFrameTime = nextFrameTime;
+    b.onEnd = std::move(onEnd);
+    b.run.manager = StartScenes(makeFirstScene);
+    if (!b.run.manager->current || PumpEvents() != 0) {
+        ReleaseEverything();
+        if (b.onEnd) b.onEnd();
+        return;
+    }
+    // Does not return: main's stack is unwound and the browser drives the frames.
+    emscripten_set_main_loop_arg(BrowserFrame, &b, 0, 1);
+}
+#endif

@@ -40,3 +40,10 @@ bool StartGame(double* startTime, const std::function<void()>& beforeKitInit = {
 // kit down.
 FrameLoopResult RunGame(double nextFrameTime, const std::function<AbstractScene*()>& makeFirstScene,
                         const FrameHooks& hooks = {});
+
+#ifdef __EMSCRIPTEN__
+// The same frames as RunGame, driven by the browser's display refresh instead
+// of a loop that sleeps; onEnd runs once the game has ended and shut down.
+void RunGameInBrowser(double nextFrameTime, const std::function<AbstractScene*()>& makeFirstScene,
+                      const FrameHooks& hooks, std::function<void()> onEnd);
+#endif

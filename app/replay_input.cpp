@@ -7,8 +7,9 @@
 
 namespace {
 
-// Bounds a script so that frame numbers stay far from overflow.
-constexpr long kMaxFrames = 1L << 40;
+// Bounds a script so that frame numbers stay far from overflow (long has
+// only 32 bits in wasm: there the bound is half its range).
+constexpr long kMaxFrames = static_cast<long>(std::min<long long>(1LL << 40, std::numeric_limits<long>::max() / 2));
 // Off-screen pointers are allowed (the kit stops them at the edge), but not
 // so far that the game's pointer arithmetic could overflow.
 constexpr int kMaxPointer = 100000;

@@ -21,6 +21,13 @@ void PreloadQueue::Start(std::vector<std::vector<uint8_t>> files, Work work) {
         for (const std::vector<uint8_t>& file : files) queued_.push_back({file.size(), HashOf(file)});
         finished_ = 0;
     }
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser build without threads has no helper: nothing is queued, and
+    // each load decodes its own file when it comes.
+    std::lock_guard<std::mutex> lock(mutex_);
+    queued_.clear();
+    return;
+#endif
     worker_ = std::thread([this, files = std::move(files), work = std::move(work)]() mutable {
         for (size_t i = 0; i < files.size(); ++i) {
             if (stop_.load(std::memory_order_relaxed)) break;

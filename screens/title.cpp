@@ -5,6 +5,7 @@
 
 #include "app/pad_state.h"
 #include "app/scene_handover.h"
+#include "kit/clock.h"
 #include "kit/kit.h"
 #include "screens/draw_ranking.h"
 #include "screens/end.h"
@@ -40,6 +41,10 @@ void Title::MoveSelection(int step) {
 }
 
 AbstractScene* Title::Update() {
+    if (confirming_) {
+        if (IsSoundPlaying(enterSe) == 1) return this;
+        return Chosen();
+    }
     if (fadeCount < kFadeUpdates) ++fadeCount;
 
     if (repeatWait < kRepeatWait) {
@@ -56,8 +61,21 @@ AbstractScene* Title::Update() {
     if (!PadPressed(PadButton::A)) return this;
     PlaySound(enterSe, kPlayOnce, 1);
     // The confirmation is heard to its end before anything else happens; the
-    // picture stands still meanwhile.
+    // picture stands still meanwhile. A browser plays sound only between
+    // frames, so there the wait goes on a frame at a time (on a real clock;
+    // the headless runner's virtual one waits in place, as elsewhere).
+#ifdef __EMSCRIPTEN__
+    if (!kit::UsingVirtualClock()) {
+        confirming_ = true;
+        return this;
+    }
+#endif
     while (IsSoundPlaying(enterSe) == 1) SleepMs(1);
+    return Chosen();
+}
+
+AbstractScene* Title::Chosen() {
+    confirming_ = false;
     repeatWait = 0;
     switch (selected) {
     case 0: return MakeGameMain(0);

@@ -22,4 +22,6 @@ public:
 
 private:
     void MoveSelection(int step);
+    AbstractScene* Chosen();
+    bool confirming_ = false;  // in a browser: waiting a frame at a time for the confirmation sound
 };

@@ -9,7 +9,8 @@ PACKAGES="build-essential cmake pkg-config
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-dejavu-core fonts-motoya-l-maruberi
   lame strace xvfb xauth libx11-dev xdotool
-  desktop-file-utils appstream"
+  desktop-file-utils appstream
+  emscripten chromium"
 [ $# -gt 0 ] && PACKAGES="$*"
 [ -n "$EXTRA_PACKAGES" ] && PACKAGES="$PACKAGES $EXTRA_PACKAGES"
 

@@ -59,7 +59,11 @@ TEST(WholeGame, PlaysFromTheTitleToTheEndOfTheCreditsAndKeepsTheNewName) {
     fs::create_directory_symlink(kSource / "data/Resource", run.folder / "Resource");
     fs::copy_file(kSource / "data/rankingdata.txt", run.file);
 
-    std::string command = "cd '" + run.folder.string() + "' && '" PITAPITA_BINARY_DIR "/pitapita-replay' --input '" +
+    // PITAPITA_REPLAY_RUNNER names another build of the runner to play the
+    // same game (the wasm one under node: make test-web).
+    const char* otherRunner = std::getenv("PITAPITA_REPLAY_RUNNER");
+    const std::string runner = otherRunner ? otherRunner : "'" PITAPITA_BINARY_DIR "/pitapita-replay'";
+    std::string command = "cd '" + run.folder.string() + "' && " + runner + " --input '" +
                           kScript.string() + "' --frames 5000";
     for (const Capture& c : captures)
         command += " --capture " + std::to_string(c.frame) + ":" + (run.folder / (c.name + ".png")).string();

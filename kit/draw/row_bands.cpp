@@ -89,11 +89,20 @@ private:
 
 // Measured on two cores, with and without the other core kept busy: the
 // game's frames took less time with the helper in both cases.
-bool helperEnabled = std::thread::hardware_concurrency() >= 2;
+// A browser build without threads has one core to work with.
+unsigned Cores() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;
+#else
+    return std::thread::hardware_concurrency();
+#endif
+}
+
+bool helperEnabled = Cores() >= 2;
 
 }  // namespace
 
-void SetRowBandHelper(bool enabled) { helperEnabled = enabled && std::thread::hardware_concurrency() >= 2; }
+void SetRowBandHelper(bool enabled) { helperEnabled = enabled && Cores() >= 2; }
 
 void ForRowBands(int rowFrom, int rowTo, int64_t pixels, RowBandBody body, void* context) {
     if (rowFrom >= rowTo) return;

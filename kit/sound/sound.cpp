@@ -8,7 +8,9 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#ifndef __EMSCRIPTEN__
 #include <stop_token>
+#endif
 #include <string>
 #include <string_view>
 #include <thread>
@@ -29,6 +31,46 @@
 namespace kit {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// This libc++ has no std::jthread: the part of it used here.
+class StopFlag {
+public:
+    explicit StopFlag(std::shared_ptr<std::atomic<bool>> flag) : flag_(std::move(flag)) {}
+    bool stop_requested() const { return flag_->load(std::memory_order_relaxed); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> flag_;
+};
+
+class StoppingThread {
+public:
+    StoppingThread() = default;
+    template <typename Work>
+    explicit StoppingThread(Work work) : stop_(std::make_shared<std::atomic<bool>>(false)) {
+        thread_ = std::thread([work = std::move(work), flag = StopFlag(stop_)]() mutable { work(flag); });
+    }
+    StoppingThread& operator=(StoppingThread&& other) noexcept {
+        Stop();
+        thread_ = std::move(other.thread_);
+        stop_ = std::move(other.stop_);
+        return *this;
+    }
+    ~StoppingThread() { Stop(); }
+
+private:
+    void Stop() {
+        if (!thread_.joinable()) return;
+        stop_->store(true, std::memory_order_relaxed);
+        thread_.join();
+    }
+    std::thread thread_;
+    std::shared_ptr<std::atomic<bool>> stop_;
+};
+#else
+using StoppingThread = std::jthread;
+using StopFlag = std::stop_token;
+#endif
+
 // A load decodes this much before it returns; a thread decodes the rest,
 // far faster than it plays, so the frame that loads music stays short even
 // on a busy machine.
@@ -43,7 +85,7 @@ constexpr int kDeviceBufferFrames = 1024;
 struct DecodedSound {
     std::unique_ptr<SoundClip> clip;
     // Declared last so it stops and joins before the clip it fills goes.
-    std::jthread decoder;
+    StoppingThread decoder;
 };
 
 struct LoadedSound {
@@ -64,8 +106,14 @@ std::shared_ptr<DecodedSound> StartDecoding(std::vector<uint8_t> bytes, std::str
     // Room for a resampler that gives a few frames more than the exact ratio.
     decoded->clip = std::make_unique<SoundClip>(expected + expected / 64 + 8192, expected);
     SoundClip* clip = decoded->clip.get();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // Without threads the whole file is decoded at its load.
+    while (decoder->DecodeMore(*clip, kFramesPerBackgroundStep)) {
+    }
+    return decoded;
+#endif
     if (decoder->DecodeMore(*clip, kFramesDecodedByLoad)) {
-        decoded->decoder = std::jthread([d = std::move(decoder), clip](std::stop_token stop) {
+        decoded->decoder = StoppingThread([d = std::move(decoder), clip](StopFlag stop) {
             while (!stop.stop_requested() && d->DecodeMore(*clip, kFramesPerBackgroundStep)) {
             }
         });

@@ -1,8 +1,11 @@
 #include "kit/text/default_font_faces.h"
 
+#include <iterator>
+
 #include "kit/log.h"
 
 namespace kit {
+#ifndef __EMSCRIPTEN__
 namespace {
 
 bool Covers(FcPattern* font, char32_t c) {
@@ -67,7 +70,56 @@ DefaultFontFaces::~DefaultFontFaces() {
     if (library_) FT_Done_FreeType(library_);
     if (candidates_) FcFontSetDestroy(candidates_);
 }
+#endif
 
+#ifdef __EMSCRIPTEN__
+// The same files at the same paths as on a Debian desktop: the web page
+// places them there, and the wasm runner under node reads the host's own.
+static const char* const kBundledFaces[] = {
+    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+std::unique_ptr<DefaultFontFaces> DefaultFontFaces::Find() {
+    std::unique_ptr<DefaultFontFaces> f(new DefaultFontFaces);
+    if (FT_Init_FreeType(&f->library_) != 0) {
+        f->library_ = nullptr;
+        Log("default font: FreeType does not start");
+        return nullptr;
+    }
+    f->candidates_.assign(std::begin(kBundledFaces), std::end(kBundledFaces));
+    f->opened_.assign(f->candidates_.size(), nullptr);
+    f->tried_.assign(f->opened_.size(), false);
+    for (size_t i = 0; i < f->opened_.size() && !f->primary_; ++i) {
+        if (FT_Face face = f->Open(i)) {
+            f->primary_ = face;
+            f->primaryIndex_ = i;
+        }
+    }
+    if (!f->primary_) {
+        Log("default font: none of the bundled faces opens");
+        return nullptr;
+    }
+    return f;
+}
+
+DefaultFontFaces::~DefaultFontFaces() {
+    for (FT_Face face : opened_)
+        if (face) FT_Done_Face(face);
+    if (library_) FT_Done_FreeType(library_);
+}
+
+bool DefaultFontFaces::Covers(size_t index, char32_t c) {
+    FT_Face face = Open(index);
+    return face && FT_Get_Char_Index(face, c) != 0;
+}
+
+FT_Face DefaultFontFaces::Open(size_t index) {
+    if (tried_[index]) return opened_[index];
+    tried_[index] = true;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, candidates_[index].c_str(), 0, &face) != 0) return nullptr;
+#else
 FT_Face DefaultFontFaces::Open(size_t index) {
     if (tried_[index]) return opened_[index];
     tried_[index] = true;
@@ -81,6 +133,7 @@ FT_Face DefaultFontFaces::Open(size_t index) {
     if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) return nullptr;
     FT_Face face = nullptr;
     if (FT_New_Face(library_, reinterpret_cast<const char*>(file), faceIndex, &face) != 0) return nullptr;
+#endif
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels_)) != 0) {
         FT_Done_Face(face);
         return nullptr;
@@ -103,7 +156,11 @@ DefaultFontFaces::Choice DefaultFontFaces::FaceFor(char32_t c) {
         choice = {primary_, glyph};
     } else {
         for (size_t i = 0; i < opened_.size(); ++i) {
+#ifdef __EMSCRIPTEN__
+            if (i == primaryIndex_ || !Covers(i, c)) continue;
+#else
             if (i == primaryIndex_ || !Covers(candidates_->fonts[i], c)) continue;
+#endif
             FT_Face face = Open(i);
             FT_UInt glyph = face ? FT_Get_Char_Index(face, c) : 0;
             if (glyph) {

@@ -6,7 +6,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <memory>
 #include <string>
@@ -38,7 +40,13 @@ private:
     FT_Face Open(size_t index);
 
     FT_Library library_ = nullptr;
+#ifdef __EMSCRIPTEN__
+    // No fontconfig in the browser: the page brings the faces, best first.
+    std::vector<std::string> candidates_;
+    bool Covers(size_t index, char32_t c);
+#else
     FcFontSet* candidates_ = nullptr;  // fontconfig's order, best first
+#endif
     std::vector<FT_Face> opened_;      // parallel to candidates_, null until needed
     std::vector<bool> tried_;
     FT_Face primary_ = nullptr;

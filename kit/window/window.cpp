@@ -5,6 +5,10 @@
 // the event pump. Headless mode skips the window altogether.
 #include "kit/window/window.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -46,6 +50,12 @@ struct WindowState {
 
 // The windowed size: two thirds of the desktop, at the back screen's shape.
 void WindowedSize(int* width, int* height) {
+#ifdef __EMSCRIPTEN__
+    // The canvas keeps the back screen's size; the page scales it.
+    *width = kScreenWidth;
+    *height = kScreenHeight;
+    return;
+#endif
     SDL_DisplayMode mode;
     int w = 1280;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) w = std::max(640, mode.w * 2 / 3);
@@ -54,6 +64,11 @@ void WindowedSize(int* width, int* height) {
 }
 
 void SetFullscreen(bool fullscreen) {
+#ifdef __EMSCRIPTEN__
+    // The page's own full screen, which the browser leaves on Escape.
+    EM_ASM(if (Module.toggleFullscreen) Module.toggleFullscreen(););
+    return;
+#endif
     if (!state.window || fullscreen == state.fullscreen) return;
     // Made desktop-sized first, as at start: with no window manager to honour
     // the full screen request SDL would take the window for desktop-sized

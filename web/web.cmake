@@ -1,0 +1,91 @@
+# The game for the browser and the headless runner for node, built with
+# emscripten against the libraries web/build-libs.sh makes (PITAPITA_WEB_LIBS).
+# PITAPITA_WEB_THREADS=OFF builds without threads: no shared memory, so the
+# page works without cross-origin isolation headers.
+set(PITAPITA_WEB_LIBS "" CACHE PATH "Prefix of the wasm libraries (web/build-libs.sh)")
+option(PITAPITA_WEB_THREADS "Use threads (needs the page to be cross-origin isolated)" ON)
+if(NOT EXISTS "${PITAPITA_WEB_LIBS}/lib/libSDL2.a")
+  message(FATAL_ERROR "PITAPITA_WEB_LIBS must name the prefix web/build-libs.sh printed")
+endif()
+
+set(PITAPITA_WEB_FLAGS -O2)
+if(PITAPITA_WEB_THREADS)
+  list(APPEND PITAPITA_WEB_FLAGS -pthread)
+endif()
+add_compile_options(-Wall -Wextra -Wno-unused-parameter ${PITAPITA_WEB_FLAGS})
+add_link_options(${PITAPITA_WEB_FLAGS})
+
+add_library(webdeps INTERFACE)
+target_include_directories(webdeps INTERFACE ${PITAPITA_WEB_LIBS}/include ${PITAPITA_WEB_LIBS}/include/SDL2
+  ${PITAPITA_WEB_LIBS}/include/freetype2 ${PITAPITA_WEB_LIBS}/include/libpng16)
+foreach(lib SDL2 png16 z mpg123 soxr freetype)
+  target_link_libraries(webdeps INTERFACE ${PITAPITA_WEB_LIBS}/lib/lib${lib}.a)
+endforeach()
+# soxr calls through function pointers of another type, which wasm traps on.
+target_link_options(webdeps INTERFACE -sEMULATE_FUNCTION_POINTER_CASTS=1 -sALLOW_MEMORY_GROWTH=1
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json)
+if(PITAPITA_WEB_THREADS)
+  # Threads are started ahead: one made while the page's code runs would only
+  # start after it returns, too late for a thread the game waits for.
+  target_link_options(webdeps INTERFACE -sPTHREAD_POOL_SIZE=24 --profiling-funcs)
+endif()
+
+function(pitapita_sources out)
+  set(result)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND result ${found})
+  endforeach()
+  list(FILTER result EXCLUDE REGEX "_main\\.cpp$")
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+pitapita_sources(CORE_SOURCES kit assets)
+add_library(pitacore STATIC ${CORE_SOURCES})
+target_include_directories(pitacore PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(pitacore PUBLIC
+  PITAPITA_ARCHIVE_KEY="${ArchiveKeyString}"
+  PITAPITA_ARCHIVE_DEFAULT_KEY_TEXT="${ArchiveDefaultKeyText}")
+target_link_libraries(pitacore PUBLIC webdeps)
+
+pitapita_sources(GAME_SOURCES app play screens ranking)
+set(REPLAY_SOURCES ${GAME_SOURCES})
+list(FILTER GAME_SOURCES EXCLUDE REGEX "/app/replay_[^/]*\\.cpp$")
+list(FILTER REPLAY_SOURCES INCLUDE REGEX "/app/replay_[^/]*\\.cpp$")
+add_library(pitagame STATIC ${GAME_SOURCES})
+target_link_libraries(pitagame PUBLIC pitacore)
+add_library(pitareplay STATIC ${REPLAY_SOURCES})
+target_link_libraries(pitareplay PUBLIC pitagame)
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The page: the game, its data and the default font's faces at the paths a
+# Debian desktop has them, and IndexedDB for the ranking.
+set(WEB_FONTS /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+# (SHELL: keeps CMake from folding the repeated --preload-file into one.)
+set(WEB_PRELOAD "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/Resource@/game/Resource"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/rankingdata.txt@/game/rankingdata.txt")
+foreach(font ${WEB_FONTS})
+  list(APPEND WEB_PRELOAD "SHELL:--preload-file ${font}@${font}")
+endforeach()
+add_executable(pitapita app/game_main.cpp)
+set_target_properties(pitapita PROPERTIES SUFFIX ".js")
+target_link_libraries(pitapita PRIVATE pitagame)
+target_compile_definitions(pitapita PRIVATE PITAPITA_DATA_FROM_PROGRAM=".")
+target_link_options(pitapita PRIVATE ${WEB_PRELOAD} -lidbfs.js -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']" -sINITIAL_MEMORY=268435456)
+file(GLOB_RECURSE WEB_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/Resource/*)
+set_property(TARGET pitapita APPEND PROPERTY LINK_DEPENDS ${WEB_DATA})
+
+# The page itself beside the game.
+foreach(page index.html)
+  configure_file(${CMAKE_SOURCE_DIR}/web/${page} ${CMAKE_BINARY_DIR}/${page} COPYONLY)
+endforeach()
+
+# The headless runner for node, reading and writing the host's files.
+add_executable(pitapita-replay app/replay_main.cpp)
+set_target_properties(pitapita-replay PROPERTIES SUFFIX ".js")
+target_link_libraries(pitapita-replay PRIVATE pitareplay)
+target_link_options(pitapita-replay PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=268435456
+  --pre-js ${CMAKE_SOURCE_DIR}/web/node-env.js)
+set_property(TARGET pitapita-replay APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/node-env.js)
