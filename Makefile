@@ -58,7 +58,8 @@ web-serve: web
 	node web/serve.js $(WEB_BUILD) $(WEB_PORT)
 
 # The wasm runner under node plays the whole-game capture test (driven by the
-# native test program), then headless Chromium plays the page.
+# native test program), then headless Chromium plays the page, by keyboard and
+# mouse, then by gamepad.
 test-web: web
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
 	cmake --build build -j $(JOBS) --target pitapita-tests
@@ -66,6 +67,7 @@ test-web: web
 	  PITAPITA_REPLAY_RUNNER="node --no-experimental-fetch $(abspath $(WEB_BUILD))/pitapita-replay.js" \
 	  ./pitapita-tests --gtest_filter='WholeGame.*'
 	node web/smoke-test.js $(WEB_BUILD) $(WEB_BUILD)/smoke-test
+	node web/pad-test.js $(WEB_BUILD) $(WEB_BUILD)/pad-test
 
 FUZZ_CMAKE = cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPITAPITA_FUZZ=ON -DPITAPITA_BENCH=OFF \

@@ -1,0 +1,104 @@
+#!/usr/bin/env node
+// The browser build played with a gamepad in headless Chromium: a standard
+// pad stands in for a real one (navigator.getGamepads and its connect event);
+// its A on the title starts a stage and its X picks the bomb there.
+//   node web/pad-test.js BUILD_FOLDER OUTPUT_FOLDER
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { Chromium, sleep } = require('./chromium.js');
+const { serve } = require('./serve.js');
+
+const build = path.resolve(process.argv[2] || 'build-web');
+const out = path.resolve(process.argv[3] || path.join(build, 'pad-test'));
+fs.mkdirSync(out, { recursive: true });
+const LOAD_S = 180, SCENE_S = 90;
+
+// Buttons in the standard layout: 0 A, 2 X.
+const PAD = `
+(() => {
+  const pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+  window.testPad = pad;
+  window.setPadButton = (i, down) => {
+    pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 };
+    pad.timestamp++;
+  };
+  window.connectPad = () => {
+    const e = new Event('gamepadconnected');
+    e.gamepad = pad;
+    window.dispatchEvent(e);
+    return true;
+  };
+  navigator.getGamepads = () => [pad, null, null, null];
+})();`;
+
+function log(text) { console.log(`[web pad] ${text}`); }
+
+// Presses a pad button again every few seconds until the game shows it was seen.
+async function pressUntil(page, what, button, seen, timeoutMs) {
+  let last = 0;
+  await page.waitFor(what, async () => {
+    if (seen()) return true;
+    if (Date.now() - last > 3000) {
+      last = Date.now();
+      await page.evaluate(`window.setPadButton(${button}, true)`);
+      await sleep(300);
+      await page.evaluate(`window.setPadButton(${button}, false)`);
+    }
+    return seen();
+  }, timeoutMs);
+}
+
+function bombState(page) {
+  for (let i = page.console.length - 1; i >= 0; --i) {
+    const m = /^pitapita: stage 0 bomb (\d+) /.exec(page.console[i]);
+    if (m) return Number(m[1]);
+  }
+  return null;
+}
+
+async function main() {
+  let server;
+  const port = await new Promise((resolve) => { server = serve(build, 0, resolve); });
+  const browser = await Chromium.launch();
+  let page;
+  try {
+    page = await browser.newPage();
+    await page.start();
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: PAD });
+    await page.send('Page.navigate', { url: `http://127.0.0.1:${port}/index.html?trace` });
+    await page.waitFor('the page to load the game (pitapita: ready)',
+      () => page.evaluate('window.pitapitaReady === true').catch(() => false), LOAD_S * 1000);
+    await page.mouse('mousePressed', 20, 20, 'left');
+    await page.mouse('mouseReleased', 20, 20, 'left');
+    await page.waitForConsole('the title scene', /^pitapita: scene Title$/, SCENE_S * 1000);
+    // Connected once the game listens, as a pad plugged in while it runs.
+    await page.evaluate('window.connectPad()');
+    await page.waitForConsole('the game to see the pad', /gamepad/i, SCENE_S * 1000);
+
+    const from = page.console.length;
+    await pressUntil(page, 'a stage after the pad\'s A on the title', 0,
+      () => page.console.slice(from).includes('pitapita: scene GameMain'), SCENE_S * 1000);
+    log('the pad\'s A started a stage');
+    const SELECTED = 1;
+    await pressUntil(page, 'the bomb picked by the pad\'s X', 2, () => bombState(page) === SELECTED, SCENE_S * 1000);
+    await page.screenshot(path.join(out, 'stage.png'));
+    log('the pad\'s X picked the bomb');
+    log('passed');
+  } catch (e) {
+    if (page) {
+      await page.screenshot(path.join(out, 'failure.png')).catch(() => {});
+      fs.writeFileSync(path.join(out, 'console.txt'), page.console.join('\n'));
+    }
+    throw e;
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().then(() => process.exit(0), (e) => {
+  console.error(`[web pad] FAILED: ${e.message}`);
+  process.exit(1);
+});
