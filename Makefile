@@ -5,12 +5,15 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run golden test test-release test-sanitize test-fuzz-corpora test-web fuzz bench pack data fonts clean play-goldens web web-serve
+.PHONY: all deps deps-web build run golden test test-release test-sanitize test-fuzz-corpora test-web fuzz bench pack data fonts clean play-goldens web web-serve
 
 all: build
 
 deps:
 	@./scripts/install-deps.sh
+
+deps-web:
+	@./scripts/install-deps.sh --web
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -50,7 +53,7 @@ test-sanitize:
 WEB_BUILD ?= build-web
 WEB_THREADS ?= ON
 WEB_PORT ?= 8017
-web: deps
+web: deps-web
 	THREADS=$(WEB_THREADS) JOBS=$(JOBS) ./web/build.sh $(WEB_BUILD)
 
 # Serves build-web/ on http://127.0.0.1:$(WEB_PORT)/ with the headers threads need.

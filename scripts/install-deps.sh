@@ -1,7 +1,8 @@
 #!/bin/sh
-# Installs the Debian packages the game, its tests and its tools need (or the
-# packages named as arguments), but only those that are missing, so a machine
-# that has them all pays nothing.
+# Installs the Debian packages the game, its tests and its tools need (with
+# --web also those of the browser version; or the packages named as
+# arguments), but only those that are missing, so a machine that has them all
+# pays nothing.
 set -e
 PACKAGES="build-essential cmake pkg-config
   libsdl2-dev libpng-dev zlib1g-dev libmpg123-dev libsoxr-dev libfreetype-dev libfontconfig-dev
@@ -9,8 +10,13 @@ PACKAGES="build-essential cmake pkg-config
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-dejavu-core fonts-motoya-l-maruberi
   lame strace xvfb xauth libx11-dev xdotool
-  desktop-file-utils appstream
-  emscripten chromium"
+  desktop-file-utils appstream"
+# Only the browser version needs them, and they are large: not for `make run`.
+WEB_PACKAGES="emscripten chromium"
+if [ "$1" = "--web" ]; then
+  PACKAGES="$PACKAGES $WEB_PACKAGES"
+  shift
+fi
 [ $# -gt 0 ] && PACKAGES="$*"
 [ -n "$EXTRA_PACKAGES" ] && PACKAGES="$PACKAGES $EXTRA_PACKAGES"
 
