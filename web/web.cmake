@@ -30,22 +30,7 @@ if(PITAPITA_WEB_THREADS)
   target_link_options(webdeps INTERFACE -sPTHREAD_POOL_SIZE=24 --profiling-funcs)
 endif()
 
-pitapita_sources(CORE_SOURCES kit assets)
-add_library(pitacore STATIC ${CORE_SOURCES})
-target_include_directories(pitacore PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_definitions(pitacore PUBLIC
-  PITAPITA_ARCHIVE_KEY="${ArchiveKeyString}"
-  PITAPITA_ARCHIVE_DEFAULT_KEY_TEXT="${ArchiveDefaultKeyText}")
-target_link_libraries(pitacore PUBLIC webdeps)
-
-pitapita_sources(GAME_SOURCES app play screens ranking)
-set(REPLAY_SOURCES ${GAME_SOURCES})
-list(FILTER GAME_SOURCES EXCLUDE REGEX "/app/replay_[^/]*\\.cpp$")
-list(FILTER REPLAY_SOURCES INCLUDE REGEX "/app/replay_[^/]*\\.cpp$")
-add_library(pitagame STATIC ${GAME_SOURCES})
-target_link_libraries(pitagame PUBLIC pitacore)
-add_library(pitareplay STATIC ${REPLAY_SOURCES})
-target_link_libraries(pitareplay PUBLIC pitagame)
+pitapita_libraries(webdeps)
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 

@@ -5,6 +5,14 @@
 #include "kit/log.h"
 
 namespace kit {
+
+bool DefaultFontFaces::StartFreeType() {
+    if (FT_Init_FreeType(&library_) == 0) return true;
+    library_ = nullptr;
+    Log("default font: FreeType does not start");
+    return false;
+}
+
 #ifndef __EMSCRIPTEN__
 namespace {
 
@@ -23,11 +31,7 @@ std::string FamilyOf(FcPattern* font) {
 
 std::unique_ptr<DefaultFontFaces> DefaultFontFaces::Find() {
     std::unique_ptr<DefaultFontFaces> f(new DefaultFontFaces);
-    if (FT_Init_FreeType(&f->library_) != 0) {
-        f->library_ = nullptr;
-        Log("default font: FreeType does not start");
-        return nullptr;
-    }
+    if (!f->StartFreeType()) return nullptr;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
     if (!pattern) return nullptr;
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -82,11 +86,7 @@ static const char* const kBundledFaces[] = {
 
 std::unique_ptr<DefaultFontFaces> DefaultFontFaces::Find() {
     std::unique_ptr<DefaultFontFaces> f(new DefaultFontFaces);
-    if (FT_Init_FreeType(&f->library_) != 0) {
-        f->library_ = nullptr;
-        Log("default font: FreeType does not start");
-        return nullptr;
-    }
+    if (!f->StartFreeType()) return nullptr;
     f->candidates_.assign(std::begin(kBundledFaces), std::end(kBundledFaces));
     f->opened_.assign(f->candidates_.size(), nullptr);
     f->tried_.assign(f->opened_.size(), false);

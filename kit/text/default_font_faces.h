@@ -38,6 +38,8 @@ public:
 private:
     DefaultFontFaces() = default;
     FT_Face Open(size_t index);
+    // false, logged, when FreeType does not start.
+    bool StartFreeType();
 
     FT_Library library_ = nullptr;
 #ifdef __EMSCRIPTEN__
