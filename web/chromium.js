@@ -148,6 +148,20 @@ class Page {
     }, timeoutMs);
   }
 
+  // Presses again every few seconds until the game shows it saw the press,
+  // so a tap lost between two slow frames cannot stall a test.
+  async pressUntil(what, press, seen, timeoutMs) {
+    let last = 0;
+    await this.waitFor(what, async () => {
+      if (seen()) return true;
+      if (Date.now() - last > 3000) {
+        last = Date.now();
+        await press();
+      }
+      return seen();
+    }, timeoutMs);
+  }
+
   async key(key, code, keyCode, holdMs = 120) {
     const base = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
     await this.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...base });

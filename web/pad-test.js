@@ -35,19 +35,11 @@ const PAD = `
 
 function log(text) { console.log(`[web pad] ${text}`); }
 
-// Presses a pad button again every few seconds until the game shows it was seen.
-async function pressUntil(page, what, button, seen, timeoutMs) {
-  let last = 0;
-  await page.waitFor(what, async () => {
-    if (seen()) return true;
-    if (Date.now() - last > 3000) {
-      last = Date.now();
-      await page.evaluate(`window.setPadButton(${button}, true)`);
-      await sleep(300);
-      await page.evaluate(`window.setPadButton(${button}, false)`);
-    }
-    return seen();
-  }, timeoutMs);
+// Presses and releases a pad button as a player does.
+async function tapPad(page, button) {
+  await page.evaluate(`window.setPadButton(${button}, true)`);
+  await sleep(300);
+  await page.evaluate(`window.setPadButton(${button}, false)`);
 }
 
 function bombState(page) {
@@ -78,11 +70,12 @@ async function main() {
     await page.waitForConsole('the game to see the pad', /gamepad/i, SCENE_S * 1000);
 
     const from = page.console.length;
-    await pressUntil(page, 'a stage after the pad\'s A on the title', 0,
+    await page.pressUntil('a stage after the pad\'s A on the title', () => tapPad(page, 0),
       () => page.console.slice(from).includes('pitapita: scene GameMain'), SCENE_S * 1000);
     log('the pad\'s A started a stage');
     const SELECTED = 1;
-    await pressUntil(page, 'the bomb picked by the pad\'s X', 2, () => bombState(page) === SELECTED, SCENE_S * 1000);
+    await page.pressUntil('the bomb picked by the pad\'s X', () => tapPad(page, 2), () => bombState(page) === SELECTED,
+      SCENE_S * 1000);
     await page.screenshot(path.join(out, 'stage.png'));
     log('the pad\'s X picked the bomb');
     log('passed');

@@ -23,20 +23,6 @@ const LOAD_S = 180, SCENE_S = 90, STAGE_S = 240, TIMEOUT_STAGE_S = 400;
 
 function log(text) { console.log(`[web smoke] ${text}`); }
 
-// Presses a key again every few seconds until the game shows it was seen, so
-// a tap lost between two slow frames cannot stall the test.
-async function pressUntil(page, what, press, seen, timeoutMs) {
-  let last = 0;
-  await page.waitFor(what, async () => {
-    if (seen()) return true;
-    if (Date.now() - last > 3000) {
-      last = Date.now();
-      await press();
-    }
-    return seen();
-  }, timeoutMs);
-}
-
 async function startGame(page, port) {
   await page.send('Page.navigate', { url: `http://127.0.0.1:${port}/index.html?trace` });
   await page.waitFor('the page to load the game (pitapita: ready)',
@@ -87,12 +73,12 @@ async function bombStage(page, stage) {
     await page.mouse('mouseMoved', x, y);
     // X selects the bomb, A fires it where the hand is; each waits for the
     // game to have seen the one before, however slowly its frames come.
-    await pressUntil(page, `the bomb to be selected in stage ${stage + 1}`, () => page.key('x', 'KeyX', 88),
+    await page.pressUntil(`the bomb to be selected in stage ${stage + 1}`, () => page.key('x', 'KeyX', 88),
       () => cleared() || state().bomb === SELECTED, 60000);
     if (cleared()) break;
     await page.mouse('mouseMoved', x, y);
     ++bombs;
-    await pressUntil(page, `the bomb to go off in stage ${stage + 1}`, () => page.key('a', 'KeyA', 65),
+    await page.pressUntil(`the bomb to go off in stage ${stage + 1}`, () => page.key('a', 'KeyA', 65),
       () => cleared() || state().bomb === EXPLODING, 60000);
     await page.waitFor(`the explosion to end in stage ${stage + 1}`, () => cleared() || state().bomb === IDLE, 120000);
   }
@@ -115,7 +101,7 @@ async function main() {
     log('the title shows');
 
     let from = page.console.length;
-    await pressUntil(page, 'a stage after A on the title', () => page.key('a', 'KeyA', 65),
+    await page.pressUntil('a stage after A on the title', () => page.key('a', 'KeyA', 65),
       () => page.console.slice(from).includes('pitapita: scene GameMain'), SCENE_S * 1000);
     await sleep(500);
     await page.screenshot(path.join(out, 'stage.png'));
@@ -128,12 +114,12 @@ async function main() {
     // The third stage runs out of time; the score of two earns a place.
     from = page.console.length;
     await page.waitForConsole('the result after the third stage ran out', /^pitapita: scene Result$/, TIMEOUT_STAGE_S * 1000, from);
-    await pressUntil(page, 'the name entry (A pressed on the result)', () => page.key('a', 'KeyA', 65),
+    await page.pressUntil('the name entry (A pressed on the result)', () => page.key('a', 'KeyA', 65),
       () => page.console.slice(from).includes('pitapita: scene InputRankingScene'), SCENE_S * 1000);
     from = page.console.length;
     // A types the letter under the keys' cursor (A), START (Enter) ends the
     // name; an A that came too early for the scene is made up for here.
-    await pressUntil(page, 'the ranking to be kept in IndexedDB', async () => {
+    await page.pressUntil('the ranking to be kept in IndexedDB', async () => {
       await page.key('a', 'KeyA', 65);
       await sleep(500);
       await page.key('Enter', 'Enter', 13);
