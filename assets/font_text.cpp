@@ -80,7 +80,7 @@ void PreloadFonts(const std::vector<std::string>& paths) {
         const std::string stamp = FileStamp(path.c_str());
         if (Parsed().FindStamped(stamp, 0)) continue;
         std::vector<uint8_t> bytes;
-        std::string why;  // told by the load that needs the font
+        std::string why;  // a file that cannot be read or parsed is told by the load that needs it
         if (!CurrentFileLayer().ReadAll(path, &bytes, &why)) continue;
         if (Parsed().Find(bytes, 0)) {
             Parsed().AddStamp(bytes, 0, stamp);
@@ -89,7 +89,10 @@ void PreloadFonts(const std::vector<std::string>& paths) {
         std::vector<uint8_t> kept = bytes;
         ++fontFilesParsed;
         std::shared_ptr<assets::Font> font = assets::Font::FromBytes(std::move(bytes), 0, path.c_str(), &why);
-        if (font) Parsed().Keep(std::move(kept), 0, std::move(font), 0, stamp);
+        if (!font) continue;
+        // A load finds this font parsed and has nothing to say, so its damage is told now.
+        if (!why.empty()) Log("Font Data File Load : %s : %s", path.c_str(), why.c_str());
+        Parsed().Keep(std::move(kept), 0, std::move(font), 0, stamp);
     }
 }
 size_t FontFilesParsed() { return fontFilesParsed; }
