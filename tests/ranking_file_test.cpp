@@ -29,16 +29,6 @@ namespace {
 std::string ReadAll(const fs::path& path) { return ScratchRanking::ReadFile(path); }
 void WriteAll(const fs::path& path, const std::string& text) { ScratchRanking::WriteFile(path, text); }
 
-// The saves' temporary files in dir, of any process.
-std::vector<std::string> TemporaryFiles(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-        const std::string name = e.path().filename().string();
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0) names.push_back(name);
-    }
-    return names;
-}
-
 // Where a save of this process writes before its rename.
 fs::path OwnTemporaryFile(const fs::path& file) { return file.string() + "." + std::to_string(::getpid()) + ".new"; }
 
@@ -86,7 +76,7 @@ int RunChildJob(const std::string& job, const std::string& dir) {
     LoadRanking();
     std::printf("kept=%d\n", InTable("Hero", 7) ? 1 : 0);
     std::printf("untouched=%d\n", ReadAll(file) == FormatRanking(DefaultRanking()) ? 1 : 0);
-    std::printf("leftover=%d\n", TemporaryFiles(dir).empty() ? 0 : 1);
+    std::printf("leftover=%d\n", ScratchRanking::TemporaryFiles(dir).empty() ? 0 : 1);
     std::printf("done\n");
     return 0;
 }

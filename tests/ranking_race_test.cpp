@@ -93,15 +93,6 @@ std::string WithBoth() {
     return FormatRanking(table);
 }
 
-std::vector<std::string> TemporaryFiles(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-        const std::string name = e.path().filename().string();
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0) names.push_back(name);
-    }
-    return names;
-}
-
 class RankingRaceTest : public testing::Test {
 protected:
     ScratchRanking scratch_;
@@ -131,7 +122,7 @@ TEST_F(RankingRaceTest, EveryInterleavingOfTwoSavesKeepsBothScores) {
             EXPECT_TRUE(Finished(first));
             EXPECT_TRUE(Finished(second));
             EXPECT_EQ(scratch_.Read(), expected);
-            EXPECT_TRUE(TemporaryFiles(scratch_.folder).empty());
+            EXPECT_TRUE(ScratchRanking::TemporaryFiles(scratch_.folder).empty());
         }
     }
 }
