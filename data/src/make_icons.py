@@ -25,7 +25,7 @@ def draw(ss=12):
         light, base, deep = BLOCKS[k]
         # block_tile draws in the top 90-unit row; the others are shifted down afterwards
         tile = Canvas(180, 90, ss=ss)
-        sprites.block_tile(tile, 90 * col, light, base, deep)
+        sprites.block_tile(tile, 90 * col, light, base, deep, kind=k)
         y = 90 * row * ss
         c.px[y:y + 90 * ss] = tile.px + c.px[y:y + 90 * ss] * (1 - tile.px[..., 3:4])
     p = c.px
