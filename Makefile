@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-web build run golden test test-release test-sanitize test-fuzz-corpora test-web fuzz bench pack data fonts clean play-goldens web web-serve
+.PHONY: all deps deps-web build run golden test test-release test-sanitize test-fuzz-corpora test-web test-deb deb fuzz bench pack data fonts clean play-goldens web web-serve
 
 all: build
 
@@ -128,5 +128,9 @@ fonts: build
 
 data: fonts
 
+# The two Debian packages, pitapitabox and pitapitabox-data, in build-deb/ (lintian-checked).
+deb: deps
+	JOBS=$(JOBS) ./scripts/build-deb.sh build-deb
+
 clean:
-	rm -rf build build-sanitize build-fuzz build-web
+	rm -rf build build-sanitize build-fuzz build-web build-deb
