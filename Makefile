@@ -32,7 +32,7 @@ run: deps
 golden: build
 	cd $(BUILD) && PITAPITA_UPDATE_GOLDEN=1 ./pitapita-tests --gtest_filter='WholeGame.*'
 
-test: deps test-release test-sanitize test-fuzz-corpora test-web
+test: deps test-release test-sanitize test-fuzz-corpora test-web test-deb
 
 test-release:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
@@ -71,6 +71,16 @@ test-web: web
 	  ./pitapita-tests --gtest_filter='WholeGame.*'
 	node web/smoke-test.js $(WEB_BUILD) $(WEB_BUILD)/smoke-test
 	node web/pad-test.js $(WEB_BUILD) $(WEB_BUILD)/pad-test
+
+# Builds the Debian packages (make deb), unpacks both into one folder and plays
+# the installed game there under Xvfb (the release build's test program drives it).
+test-deb: deb
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
+	cmake --build build -j $(JOBS) --target pitapita-tests
+	rm -rf build-deb/root
+	for p in build-deb/*.deb; do dpkg -x $$p build-deb/root; done
+	cd build && SDL_AUDIODRIVER=dummy PITAPITA_INSTALLED_ROOT=$(CURDIR)/build-deb/root \
+	  ./pitapita-tests --gtest_filter='RealWindow.TheInstalledPackagesPlayFromTheirArchive'
 
 FUZZ_CMAKE = cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPITAPITA_FUZZ=ON -DPITAPITA_BENCH=OFF \
@@ -116,6 +126,7 @@ DATA_PY = /usr/bin/python3
 data:
 	./data/src/install-tools.sh
 	$(DATA_PY) data/src/make_images.py
+	$(DATA_PY) data/src/make_icons.py
 	$(DATA_PY) data/src/check_colours.py
 	$(DATA_PY) data/src/make_sounds.py
 	$(DATA_PY) data/src/measure_sounds.py
