@@ -118,7 +118,8 @@ bench: build
 	./scripts/run-benchmarks.sh $(BUILD)
 	./scripts/performance-report.sh $(BUILD) docs/performance.md
 
-# Redraws every picture and re-renders every sound into data/Resource/ (Debian's python3
+# Redraws every picture and icon and re-renders every sound into data/Resource/ and
+# data/linux/ (Debian's python3
 # with PIL, numpy, scipy and colorspacious, lame and libebur128), then checks the block
 # colours' distances and the sounds' loudness and peaks. Slow (a few minutes); the results
 # are committed.
