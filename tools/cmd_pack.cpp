@@ -44,6 +44,7 @@ int RunPackCommand(const std::vector<std::string>& args, CommandIo& io) {
                   "  --code-page 932|65001  the code page of the stored names (default 65001)\n"
                   "  --lead-bytes-only-folding  leave trail bytes out of the upper-case names, as older\n"
                   "                       writers did (to test readers)\n"
+                  "Members are stored in name order; with SOURCE_DATE_EPOCH set, no member time is later.\n"
                << kArchiveKeyHelp;
         return kExitOk;
     }
@@ -74,9 +75,14 @@ int RunPackCommand(const std::vector<std::string>& args, CommandIo& io) {
 
     const std::string& dir = parsed.positional[0];
     const std::string& archivePath = parsed.positional[1];
+    std::optional<int64_t> epoch;
+    if (!SourceDateEpoch(&epoch)) {
+        io.err << "pitapita-assets pack: SOURCE_DATE_EPOCH must be a number of seconds since 1970\n";
+        return kExitUsage;
+    }
     ArchiveNode root;
     std::string why;
-    if (!ReadFolderTree(dir, &root, &why)) {
+    if (!ReadFolderTree(dir, &root, &why, epoch)) {
         io.err << "pitapita-assets pack: " << why << "\n";
         return kExitFailure;
     }
