@@ -46,6 +46,10 @@ struct WindowState {
     bool closed = false;
     bool started = false;
     bool shownOnce = false;
+    // Where the window was, and how large, when it last went full screen:
+    // leaving full screen puts it back there.
+    bool haveWindowedPlace = false;
+    SDL_Rect windowedPlace{};
 } state;
 
 // The windowed size: two thirds of the desktop, at the back screen's shape.
@@ -70,6 +74,12 @@ void SetFullscreen(bool fullscreen) {
     return;
 #endif
     if (!state.window || fullscreen == state.fullscreen) return;
+    if (fullscreen) {
+        SDL_Rect& place = state.windowedPlace;
+        SDL_GetWindowPosition(state.window, &place.x, &place.y);
+        SDL_GetWindowSize(state.window, &place.w, &place.h);
+        state.haveWindowedPlace = true;
+    }
     // Made desktop-sized first, as at start: with no window manager to honour
     // the full screen request SDL would take the window for desktop-sized
     // while it stays as it was, showing a corner of the picture unscaled.
@@ -83,7 +93,12 @@ void SetFullscreen(bool fullscreen) {
         return;
     }
     state.fullscreen = fullscreen;
-    if (!fullscreen) {
+    if (!fullscreen && state.haveWindowedPlace) {
+        const SDL_Rect& place = state.windowedPlace;
+        SDL_SetWindowSize(state.window, place.w, place.h);
+        SDL_SetWindowPosition(state.window, place.x, place.y);
+    } else if (!fullscreen) {
+        // Started full screen: the window it never had is the default one.
         int w, h;
         WindowedSize(&w, &h);
         SDL_SetWindowSize(state.window, w, h);
@@ -221,6 +236,7 @@ bool CreateWindow() {
         Log("presenting through the window surface: %s", why.c_str());
     }
     WatchX11Window(state.window);
+    SetX11LegacyTitle(state.window, settings.title.c_str());
     SDL_ShowCursor(SDL_DISABLE);  // the game draws its own hand
     UpdateLetterbox();
     return true;
@@ -323,7 +339,10 @@ void SetStartWindowed(bool windowed) { settings.startWindowed = windowed; }
 int SetWindowTitle(const char* utf8Title) {
     if (!utf8Title) return -1;
     kit::settings.title = utf8Title;
-    if (kit::state.window) SDL_SetWindowTitle(kit::state.window, utf8Title);
+    if (kit::state.window) {
+        SDL_SetWindowTitle(kit::state.window, utf8Title);
+        kit::SetX11LegacyTitle(kit::state.window, utf8Title);
+    }
     return 0;
 }
 
