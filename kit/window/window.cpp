@@ -46,10 +46,9 @@ struct WindowState {
     bool closed = false;
     bool started = false;
     bool shownOnce = false;
-    // Where the window was, and how large, when it last went full screen:
-    // leaving full screen puts it back there.
-    bool haveWindowedPlace = false;
-    SDL_Rect windowedPlace{};
+    // The window's size when it last went full screen, which leaving full
+    // screen gives back; 0 while it never had one.
+    int windowedWidth = 0, windowedHeight = 0;
 } state;
 
 // The windowed size: two thirds of the desktop, at the back screen's shape.
@@ -74,12 +73,7 @@ void SetFullscreen(bool fullscreen) {
     return;
 #endif
     if (!state.window || fullscreen == state.fullscreen) return;
-    if (fullscreen) {
-        SDL_Rect& place = state.windowedPlace;
-        SDL_GetWindowPosition(state.window, &place.x, &place.y);
-        SDL_GetWindowSize(state.window, &place.w, &place.h);
-        state.haveWindowedPlace = true;
-    }
+    if (fullscreen) SDL_GetWindowSize(state.window, &state.windowedWidth, &state.windowedHeight);
     // Made desktop-sized first, as at start: with no window manager to honour
     // the full screen request SDL would take the window for desktop-sized
     // while it stays as it was, showing a corner of the picture unscaled.
@@ -93,14 +87,12 @@ void SetFullscreen(bool fullscreen) {
         return;
     }
     state.fullscreen = fullscreen;
-    if (!fullscreen && state.haveWindowedPlace) {
-        const SDL_Rect& place = state.windowedPlace;
-        SDL_SetWindowSize(state.window, place.w, place.h);
-        SDL_SetWindowPosition(state.window, place.x, place.y);
-    } else if (!fullscreen) {
-        // Started full screen: the window it never had is the default one.
-        int w, h;
-        WindowedSize(&w, &h);
+    if (!fullscreen) {
+        // Started full screen, it gets the default window. Centred rather than
+        // put back where it was: under a window manager SDL's position lands
+        // a title bar lower each time.
+        int w = state.windowedWidth, h = state.windowedHeight;
+        if (w <= 0 || h <= 0) WindowedSize(&w, &h);
         SDL_SetWindowSize(state.window, w, h);
         SDL_SetWindowPosition(state.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
