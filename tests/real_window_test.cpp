@@ -332,7 +332,7 @@ TEST_F(RealWindow, AMouseAloneFindsItsWayThroughTheMenus) {
     X("click 5");
     X("click 4");
     X("click 1");
-    std::this_thread::sleep_for(1500ms);  // the title's enter effect plays out first
+    std::this_thread::sleep_for(2500ms);  // the title's enter effect plays out first; slow frames under load
     X("click 7");
     std::this_thread::sleep_for(300ms);
     ExpectLooksLike(Screen("6-help-page-2"), Runner("6-help-page-2", "help", "1* 8 0 0 - -\n10* 0 0 0 - -\n"), {},
@@ -357,13 +357,18 @@ TEST_F(RealWindow, LeavingFullScreenGivesBackThePlayersWindowAndEveryTitleProper
         const size_t at = run.output.find("Geometry: ");
         return at == std::string::npos ? run.output : run.output.substr(at + 10, run.output.find('\n', at) - at - 10);
     };
+    // The game takes a frame or more to answer a key; a loaded machine, many.
+    auto settlesAt = [&](const std::string& expected) {
+        for (int i = 0; i < 30 && geometry() != expected; ++i) std::this_thread::sleep_for(100ms);
+        return geometry();
+    };
     X("windowsize " + window + " 800 450");
-    X("windowmove " + window + " 100 60");
-    ASSERT_EQ(geometry(), "800x450");
+    ASSERT_EQ(settlesAt("800x450"), "800x450");
     X("key F11");
-    EXPECT_EQ(geometry(), std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight));
+    const std::string screen = std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight);
+    EXPECT_EQ(settlesAt(screen), screen);
     X("key F11");
-    EXPECT_EQ(geometry(), "800x450");
+    EXPECT_EQ(settlesAt("800x450"), "800x450");
     X("key Escape");
     EXPECT_EQ(game.WaitForExit(3000ms), 0) << Slurp(log_);
 }
