@@ -88,9 +88,9 @@ void SetFullscreen(bool fullscreen) {
     }
     state.fullscreen = fullscreen;
     if (!fullscreen) {
-        // Started full screen, it gets the default window. Centred rather than
-        // put back where it was: under a window manager SDL's position lands
-        // a title bar lower each time.
+        // The size it had before (the default one if it started full screen),
+        // centred rather than put back at its place: under a window manager
+        // SDL's position lands a title bar lower each time.
         int w = state.windowedWidth, h = state.windowedHeight;
         if (w <= 0 || h <= 0) WindowedSize(&w, &h);
         SDL_SetWindowSize(state.window, w, h);
