@@ -35,9 +35,9 @@ golden: build
 test: deps test-release test-sanitize test-fuzz-corpora test-web
 
 test-release:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
-	cmake --build build -j $(JOBS)
-	cd build && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPITAPITA_WERROR=ON \
@@ -64,9 +64,9 @@ web-serve: web
 # native test program), then headless Chromium plays the page, by keyboard and
 # mouse, then by gamepad.
 test-web: web
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
-	cmake --build build -j $(JOBS) --target pitapita-tests
-	cd build && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen \
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target pitapita-tests
+	cd $(BUILD) && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen \
 	  PITAPITA_REPLAY_RUNNER="node --no-experimental-fetch $(abspath $(WEB_BUILD))/pitapita-replay.js" \
 	  ./pitapita-tests --gtest_filter='WholeGame.*'
 	node web/smoke-test.js $(WEB_BUILD) $(WEB_BUILD)/smoke-test
@@ -110,10 +110,10 @@ bench: build
 
 # Redraws every picture and re-renders every sound into data/Resource/ (Debian's python3
 # with PIL, numpy, scipy and colorspacious, lame and libebur128), then checks the block
-# colours' distances and the sounds' loudness and peaks. Slow (a few minutes); the results
-# are committed.
+# colours' distances and the sounds' loudness and peaks, after remaking the fonts. Slow (a
+# few minutes); the results are committed.
 DATA_PY = /usr/bin/python3
-data:
+data: fonts
 	./data/src/install-tools.sh
 	$(DATA_PY) data/src/make_images.py
 	$(DATA_PY) data/src/check_colours.py
@@ -125,8 +125,6 @@ data:
 # maker from Motoya L Maruberi; quick, and the results are committed too.
 fonts: build
 	PITAPITA_ASSETS=$(CURDIR)/$(BUILD)/pitapita-assets ./data/src/make-fonts.sh
-
-data: fonts
 
 clean:
 	rm -rf build build-sanitize build-fuzz build-web

@@ -25,7 +25,8 @@ struct SceneEntry {
     long high = 1000000000;
 };
 
-// Each screen adds its line here when it lands.
+// Every scene the runner can start in, by the name its options use; a scene
+// left out here can be reached only by playing up to it.
 const SceneEntry kScenes[] = {
     {"start", false, [](int) { return MakeFirstScene(); }},
     {"title", false, [](int) -> AbstractScene* { return new Title; }},

@@ -80,7 +80,8 @@ std::unique_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, int outlineWid
     } else if (status == FontLoadStatus::kOutOfMemory) {
         kit::Log("Font Data File Load : Memory Alloc Error : %s", name);
     }
-    // A file that is not a font data file at all gets no log line, as the kit always did.
+    // Bytes that are no font data file at all (another kind of file at the
+    // path) are not a damaged font: no log line.
     return nullptr;
 }
 

@@ -57,7 +57,8 @@ private:
     uint32_t colour_, edgeColour_;
 };
 
-// Formatted text for the F variants: at most 2047 bytes, as the kit always did.
+// Formatted text for the F variants, cut at 2047 bytes: on the stack, since
+// the game formats its texts every frame.
 struct FormatBuffer {
     char text[2048];
     FormatBuffer(const char* format, va_list args) {

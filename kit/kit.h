@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+namespace kit {
+// The back screen's size: the game's coordinates run over it whatever the window.
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+}  // namespace kit
+
 // ---- settings made before KitInit -------------------------------------------
 int SetWindowTitle(const char* utf8Title);
 int SetWindowClassName(const char* className);
