@@ -104,6 +104,26 @@ struct PadRecord {  // 26 bytes, the XInput-like layout the game expects
     int16_t leftX, leftY, rightX, rightY;
 };
 static_assert(sizeof(PadRecord) == 26, "pad record is 26 bytes");
+// The byte of PadRecord::buttons for each button: the bit order of the XInput
+// button word (10 and 11 are no button).
+namespace PadButton {
+enum : int {
+    Up = 0,
+    Down = 1,
+    Left = 2,
+    Right = 3,
+    Start = 4,
+    Back = 5,
+    LeftStick = 6,
+    RightStick = 7,
+    LeftShoulder = 8,
+    RightShoulder = 9,
+    A = 12,
+    B = 13,
+    X = 14,
+    Y = 15,
+};
+}  // namespace PadButton
 int ReadGamepad(int inputType, PadRecord* record);  // 0, or -1 with a zeroed record
 int IsKeyDown(int scanCode);                         // 1 = Escape
 int GetPointerPosition(int* x, int* y);              // back-screen pixels

@@ -67,25 +67,34 @@ constexpr struct {
     SDL_GameControllerButton sdl;
     int index;
 } kButtonOrder[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, 0},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 2},     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 3},
-    {SDL_CONTROLLER_BUTTON_START, 4},         {SDL_CONTROLLER_BUTTON_BACK, 5},
-    {SDL_CONTROLLER_BUTTON_LEFTSTICK, 6},     {SDL_CONTROLLER_BUTTON_RIGHTSTICK, 7},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 8},  {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 9},
-    {SDL_CONTROLLER_BUTTON_A, 12},            {SDL_CONTROLLER_BUTTON_B, 13},
-    {SDL_CONTROLLER_BUTTON_X, 14},            {SDL_CONTROLLER_BUTTON_Y, 15},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::Up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::Down},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::Left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::Right},
+    {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+    {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, PadButton::LeftStick},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PadButton::RightStick},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::LeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::RightShoulder},
+    {SDL_CONTROLLER_BUTTON_A, PadButton::A},
+    {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+    {SDL_CONTROLLER_BUTTON_X, PadButton::X},
+    {SDL_CONTROLLER_BUTTON_Y, PadButton::Y},
 };
 
 constexpr struct {
     SDL_Scancode key;
     int index;
 } kKeyboardPad[] = {
-    {SDL_SCANCODE_UP, 0},     {SDL_SCANCODE_DOWN, 1},     {SDL_SCANCODE_LEFT, 2},  {SDL_SCANCODE_RIGHT, 3},
-    {SDL_SCANCODE_RETURN, 4}, {SDL_SCANCODE_KP_ENTER, 4},
-    {SDL_SCANCODE_A, 12},     {SDL_SCANCODE_B, 13},       {SDL_SCANCODE_X, 14},    {SDL_SCANCODE_Y, 15},
+    {SDL_SCANCODE_UP, PadButton::Up},        {SDL_SCANCODE_DOWN, PadButton::Down},
+    {SDL_SCANCODE_LEFT, PadButton::Left},    {SDL_SCANCODE_RIGHT, PadButton::Right},
+    {SDL_SCANCODE_RETURN, PadButton::Start}, {SDL_SCANCODE_KP_ENTER, PadButton::Start},
+    {SDL_SCANCODE_A, PadButton::A},          {SDL_SCANCODE_B, PadButton::B},
+    {SDL_SCANCODE_X, PadButton::X},          {SDL_SCANCODE_Y, PadButton::Y},
     // Z for keyboards whose A sits under the left hand's little finger, and the
     // space bar, the key players reach for first.
-    {SDL_SCANCODE_Z, 12},     {SDL_SCANCODE_SPACE, 12},
+    {SDL_SCANCODE_Z, PadButton::A},          {SDL_SCANCODE_SPACE, PadButton::A},
 };
 
 // SDL's stick Y grows downward; the record's grows upward.
@@ -109,8 +118,8 @@ void FillFromKeyboard(PadRecord* record) {
     for (const auto& k : kKeyboardPad)
         if (keyDown[k.key] || keyTapped[k.key]) record->buttons[k.index] = 1;
     // A click grabs or drops where the mouse points, as A does where the stick points.
-    if (mouseLeft || mouseLeftTapped) record->buttons[12] = 1;
-    if (mouseRight || mouseRightTapped) record->buttons[13] = 1;
+    if (mouseLeft || mouseLeftTapped) record->buttons[PadButton::A] = 1;
+    if (mouseRight || mouseRightTapped) record->buttons[PadButton::B] = 1;
 }
 
 // Escape keeps its own tap: the frame loop asks for it apart from the pad.
