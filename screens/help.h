@@ -3,9 +3,12 @@
 #pragma once
 
 #include "app/scene.h"
+#include "app/scene_files.h"
 
 class Help final : public AbstractScene {
 public:
+    static const SceneFiles<Help> kFiles;
+
     Help();
     ~Help() override;
     AbstractScene* Update() override;

@@ -13,25 +13,25 @@
 #include "screens/screen_draw.h"
 #include "screens/shift_jis.h"
 
+const SceneFiles<Title> Title::kFiles = {
+    {SceneFile<Title>::kFont, "Resource/Fonts/funwari-round_s240.dft", [](Title& s) { return &s.font; }},
+    {SceneFile<Title>::kFont, "Resource/Fonts/funwari-round_s120.dft", [](Title& s) { return &s.menuFont; }},
+    {SceneFile<Title>::kPicture, "Resource/Images/Scene/title.png", [](Title& s) { return &s.backgroundImage; }},
+    {SceneFile<Title>::kSound, "Resource/Sounds/SE/enter.mp3", [](Title& s) { return &s.enterSe; }},
+    {SceneFile<Title>::kSound, "Resource/Sounds/SE/Cursor_Move.mp3", [](Title& s) { return &s.cursorSe; }},
+    {SceneFile<Title>::kSound, "Resource/Sounds/BGM/Title.mp3", [](Title& s) { return &s.bgm; }},
+};
+
 Title::Title()
     : menuTexts{ShiftJis("ぷれい"), ShiftJis("へるぷ"), ShiftJis("らんきんぐ"), ShiftJis("しゅうりょう")} {
-    font = LoadFontFile("Resource/Fonts/funwari-round_s240.dft", 0);
-    menuFont = LoadFontFile("Resource/Fonts/funwari-round_s120.dft", 0);
-    backgroundImage = LoadImageFile("Resource/Images/Scene/title.png", 0);
-    enterSe = LoadSoundFile("Resource/Sounds/SE/enter.mp3", 3, -1);
-    cursorSe = LoadSoundFile("Resource/Sounds/SE/Cursor_Move.mp3", 3, -1);
-    bgm = LoadSoundFile("Resource/Sounds/BGM/Title.mp3", 3, -1);
+    LoadSceneFiles(*this, kFiles);
     SetDrawBrightness(0, 0, 0);
     PlaySound(bgm, kPlayLoop, 1);
 }
 
 Title::~Title() {
     StopSound(bgm, 0);
-    ReleaseImage(backgroundImage);
-    ReleaseSound(enterSe);
-    ReleaseSound(cursorSe);
-    ReleaseSound(bgm);
-    ReleaseFont(menuFont);
+    ReleaseSceneFiles(*this, kFiles);
     SetDrawBrightness(255, 255, 255);
 }
 
