@@ -27,6 +27,7 @@
 #include "kit/platform.h"
 #include "kit/preload_queue.h"
 #include "kit/sound/sound_mixer.h"
+#include "kit/store_load.h"
 
 namespace kit {
 namespace {
@@ -320,30 +321,38 @@ int AudioSystem::Load(const char* path, int buffers) {
     ReapFinished();
     KeepPreloaded();
     auto sound = std::make_unique<LoadedSound>();
-    // Taken before the read, so a file changed meanwhile is read again next time.
-    const std::string stamp = FileStamp(path);
-    if (const auto* decoded = decoded_.FindStamped(stamp, {})) sound->decoded = *decoded;
-    if (!sound->decoded) {
-        std::vector<uint8_t> bytes;
-        if (!ReadFile(path, &bytes)) return -1;  // ReadFile has logged why
-        preloader_.WaitFor(bytes);
-        KeepPreloaded();
-        if (const auto* decoded = decoded_.Find(bytes, {})) {
-            sound->decoded = *decoded;
-            decoded_.AddStamp(bytes, {}, stamp);
+    struct Steps {
+        AudioSystem& audio;
+        const char* path;
+        std::shared_ptr<DecodedSound> FindStamped(const std::string& stamp) {
+            const auto* decoded = audio.decoded_.FindStamped(stamp, {});
+            return decoded ? *decoded : nullptr;
         }
-        if (!sound->decoded) {
+        bool Read(const char* file, std::vector<uint8_t>* bytes) { return ReadFile(file, bytes); }
+        void WaitForPreloader(const std::vector<uint8_t>& bytes) {
+            audio.preloader_.WaitFor(bytes);
+            audio.KeepPreloaded();
+        }
+        std::shared_ptr<DecodedSound> FindMade(const std::vector<uint8_t>& bytes, const std::string& stamp) {
+            const auto* decoded = audio.decoded_.Find(bytes, {});
+            if (!decoded) return nullptr;
+            audio.decoded_.AddStamp(bytes, {}, stamp);
+            return *decoded;
+        }
+        std::shared_ptr<DecodedSound> Make(std::vector<uint8_t> bytes, const std::string& stamp) {
             std::vector<uint8_t> kept = bytes;
             std::string why;
             std::shared_ptr<DecodedSound> decoded = StartDecoding(std::move(bytes), &why);
             if (!decoded) {
                 Log("cannot load sound %s: %s", path, why.c_str());
-                return -1;
+                return nullptr;
             }
-            decoded_.Keep(std::move(kept), {}, decoded, CostOf(*decoded), stamp);
-            sound->decoded = std::move(decoded);
+            audio.decoded_.Keep(std::move(kept), {}, decoded, CostOf(*decoded), stamp);
+            return decoded;
         }
-    }
+    } steps{*this, path};
+    sound->decoded = LoadThroughStore(path, steps);
+    if (!sound->decoded) return -1;
     const SoundClip* clip = sound->decoded->clip.get();
     int handle = sounds_.Add(std::move(sound));
     if (handle < 0) {
