@@ -8,6 +8,7 @@
 
 #include "app/pad_state.h"
 #include "app/scene.h"
+#include "assets/archive_file_layer.h"
 #include "kit/kit.h"
 
 #ifndef PITAPITA_ARCHIVE_KEY
@@ -34,6 +35,7 @@ void PaceFrame(double& nextFrameTime) {
 
 bool StartGame(double* startTime, const std::function<void()>& beforeKitInit) {
     *startTime = GetTickMs();
+    assets::InstallArchiveFileLayer();
     SetWindowTitle("ぴたぴたボックス");
     SetWindowClassName("PitaPitaBox");
     SetArchiveExtension("resource");

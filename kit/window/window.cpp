@@ -15,12 +15,10 @@
 
 #include "kit/draw/backscreen.h"
 #include "kit/clock.h"
-#include "kit/files.h"
 #include "kit/window/input.h"
 #include "kit/kit.h"
+#include "kit/lifecycle.h"
 #include "kit/log.h"
-#include "kit/memory_policy.h"
-#include "kit/pictures/picture_preloader.h"
 #include "kit/platform.h"
 #include "kit/window/x11_watch.h"
 
@@ -44,7 +42,6 @@ struct WindowState {
     bool fullscreen = false;
     bool visible = false;
     bool closed = false;
-    bool started = false;
     bool shownOnce = false;
 } state;
 
@@ -311,6 +308,22 @@ bool Focused() { return state.window && (SDL_GetWindowFlags(state.window) & SDL_
 
 SDL_Window* Window() { return state.window; }
 
+bool OpenWindow() {
+    state = WindowState{};
+    if (settings.headless) return true;
+    if (CreateWindow()) return true;
+    DestroyWindow();
+    return false;
+}
+
+void CloseWindow() {
+    if (state.window) {
+        DestroyWindow();
+    } else {
+        state = WindowState{};
+    }
+}
+
 void SetHeadless(bool headless) {
     settings.headless = headless;
     if (headless) UseVirtualClock(0);
@@ -328,7 +341,7 @@ int SetWindowTitle(const char* utf8Title) {
 }
 
 int SetWindowClassName(const char* className) {
-    if (!className || kit::state.started) return -1;  // the class is fixed once the window exists
+    if (!className || kit::KitStarted()) return -1;  // the class is fixed once the window exists
     kit::settings.className = className;
     return 0;
 }
@@ -342,37 +355,6 @@ int SetScreenMode(int width, int height, int, int) {
 
 int SetRunInBackground(int enabled) {
     kit::settings.runInBackground = enabled != 0;
-    return 0;
-}
-
-int KitInit() {
-    if (kit::state.started) return 0;
-    kit::ReturnLargeBlocksToTheSystem();
-    kit::state = kit::WindowState{};
-    if (!kit::settings.headless && !kit::CreateWindow()) {
-        kit::DestroyWindow();
-        return -1;
-    }
-    kit::state.started = true;
-    kit::InstallArchiveFileLayer();
-    kit::ResetDrawState();
-    ClearScreen(nullptr);
-    kit::OpenInput();
-    if (!kit::StartSoundOutput()) kit::Log("the game runs without sound");
-    return 0;
-}
-
-int KitShutdown() {
-    if (!kit::state.started) return 0;
-    kit::StopPreloadingPictures();
-    kit::CloseUnusedArchives();
-    kit::StopSoundOutput();
-    kit::CloseInput();
-    if (kit::state.window) {
-        kit::DestroyWindow();
-    } else {
-        kit::state = kit::WindowState{};
-    }
     return 0;
 }
 
