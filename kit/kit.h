@@ -38,6 +38,10 @@ int SetWindowVisible(int visible);
 // ---- time and chance ---------------------------------------------------------
 int GetTickMs();      // milliseconds, a 31-bit count that wraps
 int SleepMs(int ms);  // 0 or less returns at once
+// 1 when a SleepMs lets a playing sound go on; 0 in a browser page on its real
+// clock, whose sound is mixed only between frames, so a wait for a sound to
+// end goes on a frame at a time there.
+int SleepLetsSoundPlay();
 int RandomUpTo(int maxValue);  // uniform in 0..maxValue
 
 // ---- images and shapes -------------------------------------------------------
@@ -95,6 +99,11 @@ int StopSound(int handle, int unused = 0);
 int SetSoundVolume(int volume, int handle);  // 255 nominal; above is louder
 int ReleaseSound(int handle);
 int ReleaseAllSounds();
+
+// ---- files -------------------------------------------------------------------
+// After writing a file the player keeps: makes it last where the platform
+// holds files in memory until told (a browser page's store). 0.
+int KeepSavedFiles();
 
 // ---- input --------------------------------------------------------------------
 constexpr int kInputPad1 = 0x1001;

@@ -5,7 +5,6 @@
 
 #include "app/pad_state.h"
 #include "app/scene_handover.h"
-#include "kit/clock.h"
 #include "kit/kit.h"
 #include "screens/draw_ranking.h"
 #include "screens/end.h"
@@ -61,15 +60,12 @@ AbstractScene* Title::Update() {
     if (!PadPressed(PadButton::A)) return this;
     PlaySound(enterSe, kPlayOnce, 1);
     // The confirmation is heard to its end before anything else happens; the
-    // picture stands still meanwhile. A browser plays sound only between
-    // frames, so there the wait goes on a frame at a time (on a real clock;
-    // the headless runner's virtual one waits in place, as elsewhere).
-#ifdef __EMSCRIPTEN__
-    if (!kit::UsingVirtualClock()) {
+    // picture stands still meanwhile, or, where a wait would hold the sound
+    // up, the title waits a frame at a time.
+    if (!SleepLetsSoundPlay()) {
         confirming_ = true;
         return this;
     }
-#endif
     while (IsSoundPlaying(enterSe) == 1) SleepMs(1);
     return Chosen();
 }

@@ -8,15 +8,13 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
-#ifndef __EMSCRIPTEN__
-#include <stop_token>
-#endif
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "kit/backend.h"
 #include "kit/bytes_keyed_store.h"
 #include "kit/clock.h"
 #include "kit/files.h"
@@ -32,8 +30,8 @@
 namespace kit {
 namespace {
 
-#ifdef __EMSCRIPTEN__
-// This libc++ has no std::jthread: the part of it used here.
+// A thread asked to stop and joined when it goes: the part of std::jthread
+// used here, which the browser build's C++ library lacks.
 class StopFlag {
 public:
     explicit StopFlag(std::shared_ptr<std::atomic<bool>> flag) : flag_(std::move(flag)) {}
@@ -67,10 +65,6 @@ private:
     std::thread thread_;
     std::shared_ptr<std::atomic<bool>> stop_;
 };
-#else
-using StoppingThread = std::jthread;
-using StopFlag = std::stop_token;
-#endif
 
 // A load decodes this much before it returns; a thread decodes the rest,
 // far faster than it plays, so the frame that loads music stays short even
@@ -107,12 +101,12 @@ std::shared_ptr<DecodedSound> StartDecoding(std::vector<uint8_t> bytes, std::str
     // Room for a resampler that gives a few frames more than the exact ratio.
     decoded->clip = std::make_unique<SoundClip>(expected + expected / 64 + 8192, expected);
     SoundClip* clip = decoded->clip.get();
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // Without threads the whole file is decoded at its load.
-    while (decoder->DecodeMore(*clip, kFramesPerBackgroundStep)) {
+    if (!backend::HasThreads()) {
+        // The whole file at its load.
+        while (decoder->DecodeMore(*clip, kFramesPerBackgroundStep)) {
+        }
+        return decoded;
     }
-    return decoded;
-#endif
     if (decoder->DecodeMore(*clip, kFramesDecodedByLoad)) {
         decoded->decoder = StoppingThread([d = std::move(decoder), clip](StopFlag stop) {
             while (!stop.stop_requested() && d->DecodeMore(*clip, kFramesPerBackgroundStep)) {

@@ -5,14 +5,11 @@
 // the event pump. Headless mode skips the window altogether.
 #include "kit/window/window.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "kit/backend.h"
 #include "kit/draw/backscreen.h"
 #include "kit/clock.h"
 #include "kit/window/input.h"
@@ -45,27 +42,8 @@ struct WindowState {
     bool shownOnce = false;
 } state;
 
-// The windowed size: two thirds of the desktop, at the back screen's shape.
-void WindowedSize(int* width, int* height) {
-#ifdef __EMSCRIPTEN__
-    // The canvas keeps the back screen's size; the page scales it.
-    *width = kScreenWidth;
-    *height = kScreenHeight;
-    return;
-#endif
-    SDL_DisplayMode mode;
-    int w = 1280;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) w = std::max(640, mode.w * 2 / 3);
-    *width = w;
-    *height = w * kScreenHeight / kScreenWidth;
-}
-
 void SetFullscreen(bool fullscreen) {
-#ifdef __EMSCRIPTEN__
-    // The page's own full screen, which the browser leaves on Escape.
-    EM_ASM(if (Module.toggleFullscreen) Module.toggleFullscreen(););
-    return;
-#endif
+    if (backend::ToggleOwnFullScreen()) return;
     if (!state.window || fullscreen == state.fullscreen) return;
     // Made desktop-sized first, as at start: with no window manager to honour
     // the full screen request SDL would take the window for desktop-sized
@@ -82,7 +60,7 @@ void SetFullscreen(bool fullscreen) {
     state.fullscreen = fullscreen;
     if (!fullscreen) {
         int w, h;
-        WindowedSize(&w, &h);
+        backend::WindowedSize(&w, &h);
         SDL_SetWindowSize(state.window, w, h);
         SDL_SetWindowPosition(state.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
@@ -182,7 +160,7 @@ bool CreateWindow() {
     }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log("no gamepad support: %s", SDL_GetError());
     int w, h;
-    WindowedSize(&w, &h);
+    backend::WindowedSize(&w, &h);
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_DisplayMode desktop;
     if (!settings.startWindowed) {

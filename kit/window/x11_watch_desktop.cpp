@@ -1,7 +1,5 @@
 #include "kit/window/x11_watch.h"
 
-#ifndef __EMSCRIPTEN__
-
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
@@ -92,15 +90,3 @@ void StopWatchingX11Window() {
 }
 
 }  // namespace kit
-
-#else
-// No X server in a browser.
-namespace kit {
-void WatchX11Window(SDL_Window*) {}
-bool X11WindowGone(const SDL_Event&) { return false; }
-bool X11WindowGone() { return false; }
-bool X11OpenGlIsSoftware(SDL_Window*) { return false; }
-void SettleX11Errors() {}
-void StopWatchingX11Window() {}
-}  // namespace kit
-#endif
