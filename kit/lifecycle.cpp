@@ -2,8 +2,6 @@
 // one place to read the kit's lifecycle. The file layer is not among them:
 // the program installs the one it wants before KitInit (the loose-file layer
 // is there from the start).
-#include "kit/lifecycle.h"
-
 #include "kit/draw/backscreen.h"
 #include "kit/files.h"
 #include "kit/kit.h"
@@ -18,9 +16,6 @@ namespace kit {
 namespace {
 bool started = false;
 }  // namespace
-
-bool KitStarted() { return started; }
-
 }  // namespace kit
 
 int KitInit() {
@@ -30,7 +25,7 @@ int KitInit() {
     kit::started = true;
     kit::ResetDrawState();
     ClearScreen(nullptr);
-    kit::OpenInput();
+    kit::OpenInput(kit::Window());
     if (!kit::StartSoundOutput()) kit::Log("the game runs without sound");
     return 0;
 }

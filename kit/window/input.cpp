@@ -13,7 +13,6 @@
 #include "kit/kit.h"
 #include "kit/log.h"
 #include "kit/platform.h"
-#include "kit/window/window.h"
 
 namespace kit {
 namespace {
@@ -33,6 +32,8 @@ int scriptedPointerX = 0, scriptedPointerY = 0;
 bool scriptedDevices = false;
 
 bool Scripted() { return Headless() || scriptedDevices; }
+
+SDL_Window* window = nullptr;  // the pointer's, between OpenInput and CloseInput
 
 Letterbox letterbox;
 // The last position the game put the pointer at and where that landed in the
@@ -140,13 +141,15 @@ void ReleaseAllKeys() {
 
 }  // namespace
 
-void OpenInput() {
+void OpenInput(SDL_Window* pointerWindow) {
+    window = pointerWindow;
     ReleaseAllKeys();
     warp = WarpMemo{};
     if (!Headless()) OpenFirstPad();
 }
 
 void CloseInput() {
+    window = nullptr;
     ClosePad();
     ReleaseAllKeys();
 }
@@ -259,7 +262,7 @@ int IsKeyDown(int scanCode) {
 
 int GetPointerPosition(int* x, int* y) {
     int px = 0, py = 0;
-    SDL_Window* window = kit::Scripted() ? nullptr : kit::Window();
+    SDL_Window* window = kit::Scripted() ? nullptr : kit::window;
     if (!window) {
         px = kit::scriptedPointerX;
         py = kit::scriptedPointerY;
@@ -286,7 +289,7 @@ int GetPointerPosition(int* x, int* y) {
 int SetPointerPosition(int x, int y) {
     x = std::clamp(x, 0, kit::kScreenWidth - 1);
     y = std::clamp(y, 0, kit::kScreenHeight - 1);
-    SDL_Window* window = kit::Scripted() ? nullptr : kit::Window();
+    SDL_Window* window = kit::Scripted() ? nullptr : kit::window;
     if (!window) {
         kit::SetScriptedPointer(x, y);
         return 0;

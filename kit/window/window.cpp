@@ -14,7 +14,6 @@
 #include "kit/clock.h"
 #include "kit/window/input.h"
 #include "kit/kit.h"
-#include "kit/lifecycle.h"
 #include "kit/log.h"
 #include "kit/platform.h"
 #include "kit/window/x11_watch.h"
@@ -39,6 +38,7 @@ struct WindowState {
     bool fullscreen = false;
     bool visible = false;
     bool closed = false;
+    bool opened = false;  // between OpenWindow and CloseWindow, a window or not
     bool shownOnce = false;
 } state;
 
@@ -288,10 +288,12 @@ SDL_Window* Window() { return state.window; }
 
 bool OpenWindow() {
     state = WindowState{};
-    if (settings.headless) return true;
-    if (CreateWindow()) return true;
-    DestroyWindow();
-    return false;
+    if (!settings.headless && !CreateWindow()) {
+        DestroyWindow();
+        return false;
+    }
+    state.opened = true;
+    return true;
 }
 
 void CloseWindow() {
@@ -319,7 +321,7 @@ int SetWindowTitle(const char* utf8Title) {
 }
 
 int SetWindowClassName(const char* className) {
-    if (!className || kit::KitStarted()) return -1;  // the class is fixed once the window exists
+    if (!className || kit::state.opened) return -1;  // the class is fixed once the window exists
     kit::settings.className = className;
     return 0;
 }
