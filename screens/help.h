@@ -4,6 +4,7 @@
 
 #include "app/scene.h"
 #include "app/scene_files.h"
+#include "screens/screen_draw.h"
 
 class Help final : public AbstractScene {
 public:
@@ -32,4 +33,6 @@ private:
     void DrawControls();
     void DrawBombLine(int y, const char* button, unsigned int colour, const char* buttonMeasure,
                       const char* sentence, const char* sentenceMeasure);
+    // A button name's box at (x, y) with its shadow.
+    ScreenBox ButtonNameBox(int x, int y, const char* name) const;
 };
