@@ -8,6 +8,7 @@
 #include "app/frame_loop.h"
 #include "app/first_scene.h"
 #include "app/later_pictures.h"
+#include "app/player_language.h"
 #include "assets/font_text.h"
 #include "kit/log.h"
 #include "kit/pictures/picture_preloader.h"
@@ -115,6 +116,7 @@ int main() {
         std::filesystem::copy_file("rankingdata.txt", path, error);
     if (error) kit::Log("cannot place the ranking in /save: %s", error.message().c_str());
     SetRankingFilePath(path);
+    ChoosePlayerLanguage(nullptr);
     if (!StartGame(&nextFrameTime, [] { kit::PreloadPictures(PicturesOfTheFirstScene()); })) return -1;
     FrameHooks hooks;
     static const bool trace = EM_ASM_INT(return Module.traceScenes ? 1 : 0;);
@@ -140,11 +142,15 @@ int main() {
 int main(int argc, char** argv) {
     double nextFrameTime;
     bool windowed = false;
-    for (int i = 1; i < argc; ++i)
+    const char* language = nullptr;  // --lang=ja|en; else the player's locale
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--windowed") == 0) windowed = true;
+        if (std::strncmp(argv[i], "--lang=", 7) == 0) language = argv[i] + 7;
+    }
     kit::SetStartWindowed(windowed);
     if (!kit::EnterDataFolder(PITAPITA_DATA_FROM_PROGRAM)) kit::Log("no game data found (a Resource folder or archive)");
     PlaceRankingFile();
+    ChoosePlayerLanguage(language);
     // The title's picture is decoded while the window and the sound start.
     if (!StartGame(&nextFrameTime, [] { kit::PreloadPictures(PicturesOfTheFirstScene()); })) return -1;
     // The later scenes' pictures wait until the first frame is on screen.

@@ -76,6 +76,7 @@ int ReleaseAllFonts();
 int SetDefaultFontSize(int size);  // -1 means 16
 int DrawDefaultText(int x, int y, const char* text, unsigned int colour,
                     unsigned int edgeColour = 0);
+int MeasureDefaultText(const char* text);  // the widest line's width at the current size
 int DrawDefaultTextF(int x, int y, unsigned int colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 

@@ -33,8 +33,8 @@ unsigned int DrawRanking::RowColour(int place, unsigned int rowAbove) {
 
 void DrawRanking::Draw() {
     DrawImage(0, 0, image, 0);
-    DrawTextPanel(470, 75, MeasureFontTextF(textFont, "%s", ShiftJis("ランキング")), 60, 0xFFD800);
-    DrawFontText(470, 75, ShiftJis("ランキング"), 0xFFD800, textFont, 0);
+    DrawTextPanel(470, 75, MeasureFontTextF(textFont, "%s", Translated("funwari-round", "ランキング")), 60, 0xFFD800);
+    DrawFontText(470, 75, Translated("funwari-round", "ランキング"), 0xFFD800, textFont, 0);
     // The table is one card, as wide as its widest row (the score column,
     // centred on 950, is at most "%6dpt" wide), in the tone most rows want;
     // a row in another colour gets a band of its own tone inside the card.
@@ -52,12 +52,12 @@ void DrawRanking::Draw() {
         const int y = 220 + 70 * i;
         if (TextPanelTone(colours[i]) != cardTone)
             DrawRoundRect(cardLeft + 6, y - 4, cardRight - 6, y + 64, 10, TextPanelTone(colours[i]), 1);
-        DrawFontTextF(270, y, colours[i], textFont, ShiftJis("%d位"), entry.place);
+        DrawFontTextF(270, y, colours[i], textFont, Translated("funwari-round", "%d位"), entry.place);
         DrawFontTextF(400, y, colours[i], textFont, "%.10s", entry.name);
         // Centred on the plain number, so the padding of "%6d" shifts it right.
         const int width = MeasureFontTextF(textFont, "%d", entry.score);
         DrawFontTextF(950 - width / 2, y, colours[i], textFont, "%6dpt", entry.score);
     }
-    DrawTextPanel(425, 650, MeasureFontTextF(textFont, "%s", ShiftJis("A でタイトル")), 60, 0xFF0000);
-    DrawFontText(425, 650, ShiftJis("A でタイトル"), 0xFF0000, textFont, 0);
+    DrawTextPanel(425, 650, MeasureFontTextF(textFont, "%s", Translated("funwari-round", "A でタイトル")), 60, 0xFF0000);
+    DrawFontText(425, 650, Translated("funwari-round", "A でタイトル"), 0xFF0000, textFont, 0);
 }

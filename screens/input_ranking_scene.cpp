@@ -101,7 +101,7 @@ void InputRankingScene::Draw() {
     DrawImage(0, 0, image, 1);
     // One deep panel behind the white heading, keyboard, OK and footer.
     DrawTextPanel(300, 90, 1110, 820, 0xFFFFFF);
-    DrawCentredText(100, ShiftJis("なまえにゅうりょく"), 0xFFFFFF, textFont, 0);
+    DrawCentredText(100, Translated("funwari-round", "なまえにゅうりょく"), 0xFFFFFF, textFont, 0);
     DrawRect(615, 240, 1365, 350, 0xFFFFFF, 1);
     DrawFontTextF(640, 250, 0x000000, textFont, "%s", name.c_str());
     if (OnOk())
@@ -120,5 +120,5 @@ void InputRankingScene::Draw() {
             DrawFontTextF(cx, cy, colour, textFont, "%c", c);
         }
     }
-    DrawCentredText(840, ShiftJis("STARTボタン or OKでかくてい"), 0xFFFFFF, textFont, 0);
+    DrawCentredText(840, Translated("funwari-round", "STARTボタン or OKでかくてい"), 0xFFFFFF, textFont, 0);
 }

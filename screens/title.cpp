@@ -14,7 +14,8 @@
 #include "screens/shift_jis.h"
 
 Title::Title()
-    : menuTexts{ShiftJis("ぷれい"), ShiftJis("へるぷ"), ShiftJis("らんきんぐ"), ShiftJis("しゅうりょう")} {
+    : menuTexts{Translated("funwari-round_s120", "ぷれい"), Translated("funwari-round_s120", "へるぷ"), Translated("funwari-round_s120", "らんきんぐ"),
+                Translated("funwari-round_s120", "しゅうりょう")} {
     font = LoadFontFile("Resource/Fonts/funwari-round_s240.dft", 0);
     menuFont = LoadFontFile("Resource/Fonts/funwari-round_s120.dft", 0);
     backgroundImage = LoadImageFile("Resource/Images/Scene/title.png", 0);
@@ -89,7 +90,7 @@ void Title::Draw() {
     DrawImage(0, 0, backgroundImage, 0);
     const int b = FadeBrightness(fadeCount, kFadeUpdates);
     SetDrawBrightness(b, b, b);
-    DrawCentredText(100, ShiftJis("ぴたぴたボックス"), 0x66290E, font, 0xFFFFFF);
+    DrawCentredText(100, Translated("funwari-round_s240", "ぴたぴたボックス"), 0x66290E, font, 0xFFFFFF);
     int menuWidth = 0;
     for (const char* text : menuTexts) menuWidth = std::max(menuWidth, MeasureFontTextF(menuFont, "%s", text));
     DrawTextPanel(CentredX(menuWidth), 480, menuWidth, 140 * 3 + 130, kTextPanelMid);
