@@ -11,6 +11,10 @@
 #include "kit/log.h"
 #include "kit/text/language.h"
 
+// gettext's counter of catalogue changes: its cache of looked-up texts is
+// only dropped when it moves (the way the gettext manual changes language).
+extern "C" int _nl_msg_cat_cntr;
+
 namespace kit {
 
 std::vector<std::string> PreferredLanguages() {
@@ -43,6 +47,7 @@ bool UseLanguage(const std::string& folder, const std::string& language) {
         return false;
     }
     setenv("LANGUAGE", language.c_str(), 1);
+    ++_nl_msg_cat_cntr;
     bindtextdomain(kTextDomain, folder.c_str());
     bind_textdomain_codeset(kTextDomain, "UTF-8");
     NoteLanguageInUse(language);

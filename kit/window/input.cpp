@@ -1,13 +1,15 @@
-// The pad record, the Escape key and the pointer. The first SDL game
-// controller fills the pad record (SDL's mapping database gives every pad the
-// XInput layout); with none plugged in, the keyboard and the mouse buttons
+// The pad record, the Escape key, the pointer and typed text. The first SDL
+// game controller fills the pad record (SDL's mapping database gives every pad
+// the XInput layout); with none plugged in, the keyboard and the mouse buttons
 // stand in for it, by the names the screens show (the A key is pad A). In
-// headless mode the runner's script feeds both instead.
+// headless mode the runner's script feeds both instead. While text input is
+// on, the keys that type are the player's text instead of pad buttons.
 #include "kit/window/input.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "kit/draw/backscreen.h"
 #include "kit/kit.h"
@@ -27,6 +29,15 @@ std::array<bool, SDL_NUM_SCANCODES> keySwallowed{};
 std::array<bool, SDL_NUM_SCANCODES> keyTapped{};
 bool mouseLeft = false, mouseRight = false;
 bool mouseLeftTapped = false, mouseRightTapped = false;
+
+bool textInput = false;
+std::string typed;  // UTF-8, a backspace as '\b', in the order typed
+
+// The letters and the space bar type while text input is on; arrows and
+// Enter keep their pad buttons.
+bool TypesText(SDL_Scancode key) {
+    return (key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_Z) || key == SDL_SCANCODE_SPACE;
+}
 
 PadRecord scriptedPad{};
 int scriptedPointerX = 0, scriptedPointerY = 0;
@@ -107,7 +118,7 @@ void FillFromPad(PadRecord* record) {
 
 void FillFromKeyboard(PadRecord* record) {
     for (const auto& k : kKeyboardPad)
-        if (keyDown[k.key] || keyTapped[k.key]) record->buttons[k.index] = 1;
+        if ((keyDown[k.key] || keyTapped[k.key]) && !(textInput && TypesText(k.key))) record->buttons[k.index] = 1;
     // A click grabs or drops where the mouse points, as A does where the stick points.
     if (mouseLeft || mouseLeftTapped) record->buttons[12] = 1;
     if (mouseRight || mouseRightTapped) record->buttons[13] = 1;
@@ -134,7 +145,19 @@ void ReleaseAllKeys() {
 void OpenInput() {
     ReleaseAllKeys();
     warp = WarpMemo{};
-    if (!Headless()) OpenFirstPad();
+    typed.clear();
+    if (Headless()) return;
+    OpenFirstPad();
+    // SDL starts with text input on; an input method's window should only
+    // show while the game asks for text.
+    if (textInput)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void FeedTypedText(const char* utf8) {
+    if (textInput && utf8) typed += utf8;
 }
 
 void CloseInput() {
@@ -157,8 +180,13 @@ InputAction HandleInputEvent(const SDL_Event& event) {
             keyDown[key] = true;
             if (!event.key.repeat) keyTapped[key] = true;
         }
+        // Held, it deletes letter after letter, as in any text field.
+        if (key == SDL_SCANCODE_BACKSPACE) FeedTypedText("\b");
         break;
     }
+    case SDL_TEXTINPUT:
+        FeedTypedText(event.text.text);
+        break;
     case SDL_KEYUP: {
         SDL_Scancode key = event.key.keysym.scancode;
         if (key < 0 || key >= SDL_NUM_SCANCODES) break;
@@ -238,6 +266,30 @@ int ReadGamepad(int inputType, PadRecord* record) {
     }
     kit::ForgetTaps();
     return 0;
+}
+
+int SetTextInputEnabled(int enabled) {
+    kit::textInput = enabled != 0;
+    kit::typed.clear();
+    if (!kit::Headless() && kit::Window()) {
+        if (kit::textInput)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+    return 0;
+}
+
+int TakeTypedText(char* buffer, int capacity) {
+    if (!buffer || capacity <= 0) return -1;
+    // Whole characters only: what does not fit waits for the next call.
+    size_t length = std::min(kit::typed.size(), static_cast<size_t>(capacity - 1));
+    while (length > 0 && length < kit::typed.size() && (static_cast<unsigned char>(kit::typed[length]) & 0xC0) == 0x80)
+        --length;
+    kit::typed.copy(buffer, length);
+    buffer[length] = '\0';
+    kit::typed.erase(0, length);
+    return static_cast<int>(length);
 }
 
 int IsKeyDown(int scanCode) {
