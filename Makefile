@@ -41,7 +41,7 @@ po:
 # Rewrites the reference screens (tests/golden/screens/) from a headless whole
 # game; look at every changed image before committing it.
 golden: build
-	cd $(BUILD) && PITAPITA_UPDATE_GOLDEN=1 ./pitapita-tests --gtest_filter='WholeGame.*'
+	cd $(BUILD) && PITAPITA_UPDATE_GOLDEN=1 ./pitapita-tests --gtest_filter='WholeGame.*:EnglishGame.*'
 
 test: deps test-release test-sanitize test-fuzz-corpora test-web
 
