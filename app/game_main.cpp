@@ -116,10 +116,12 @@ int main() {
         std::filesystem::copy_file("rankingdata.txt", path, error);
     if (error) kit::Log("cannot place the ranking in /save: %s", error.message().c_str());
     SetRankingFilePath(path);
-    ChoosePlayerLanguage(nullptr);
+    static const bool trace = EM_ASM_INT(return Module.traceScenes ? 1 : 0;);
+    // The page's languages (navigator.languages), through the kit.
+    const std::string language = ChoosePlayerLanguage(nullptr);
+    if (trace) EM_ASM(console.log('pitapita: language ' + UTF8ToString($0)), language.empty() ? "as written" : language.c_str());
     if (!StartGame(&nextFrameTime, [] { kit::PreloadPictures(PicturesOfTheFirstScene()); })) return -1;
     FrameHooks hooks;
-    static const bool trace = EM_ASM_INT(return Module.traceScenes ? 1 : 0;);
     static double frameStart = 0;
     if (trace) {
         hooks.beforeSceneUpdate = [](long, const AbstractScene& scene) {
