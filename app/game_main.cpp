@@ -119,7 +119,8 @@ int main() {
     static const bool trace = EM_ASM_INT(return Module.traceScenes ? 1 : 0;);
     // The page's languages (navigator.languages), through the kit.
     const std::string language = ChoosePlayerLanguage(nullptr);
-    if (trace) EM_ASM(console.log('pitapita: language ' + UTF8ToString($0)), language.empty() ? "as written" : language.c_str());
+    const char* told = language.empty() ? "as written" : language.c_str();
+    if (trace) EM_ASM(console.log('pitapita: language ' + UTF8ToString($0)), told);
     if (!StartGame(&nextFrameTime, [] { kit::PreloadPictures(PicturesOfTheFirstScene()); })) return -1;
     FrameHooks hooks;
     static double frameStart = 0;

@@ -59,7 +59,7 @@ constexpr const char* kUsage =
     "  --window              run in a real window with sound, on the real clock, still fed by the script\n"
 
     "  --no-text             draw no text: the screens as the texts' backgrounds, for measuring their contrast\n"
-    "  --lang LANG           the texts in this language (en, ja); without it they are as written, whatever the locale\n";
+    "  --lang LANG           the texts in this language (en, ja); without it as written, whatever the locale\n";
 
 struct Options {
     long frames = -1;

@@ -154,17 +154,10 @@ void Help::DrawControls() {
 void Help::DrawBombLine(int y, const char* button, unsigned int colour, const char* buttonMeasure,
                         const char* sentence, const char* sentenceMeasure) {
     const int buttonX = CentredX(MeasureFontTextF(textFont, "%s", buttonMeasure));
-    // The panel sits behind the name only, past the spaces that put it in its
-    // place; the three panels share the widest name's width.
+    // The panel sits behind the name only, past the ideographic spaces that
+    // put it in its place; the three panels share the widest name's width.
     const char* name = button;
-    for (;;) {
-        if (name[0] == '\x81' && name[1] == '\x40')
-            name += 2;
-        else if (name[0] == ' ')
-            name += 1;
-        else
-            break;
-    }
+    while (name[0] == '\x81' && name[1] == '\x40') name += 2;
     const int nameX = buttonX + MeasureFontTextF(textFont, "%s", button) - MeasureFontTextF(textFont, "%s", name);
     int width = 0;
     for (const char* each : {Translated("funwari-round|bomb", "Xボタン"), Translated("funwari-round|bomb", "Aボタン"),

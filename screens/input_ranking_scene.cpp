@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "app/pad_state.h"
-#include "kit/text/text_codec.h"
 #include "kit/kit.h"
+#include "kit/text/text_codec.h"
 #include "ranking/ranking_format.h"
 #include "ranking/ranking_table.h"
 #include "screens/draw_ranking.h"

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "kit/draw/backscreen.h"
@@ -157,7 +158,11 @@ void OpenInput() {
 }
 
 void FeedTypedText(const char* utf8) {
-    if (textInput && utf8) typed += utf8;
+    // A scene takes its text every frame; a flood beyond that is dropped whole.
+    constexpr size_t kTypedMax = 4096;
+    if (!textInput || !utf8) return;
+    const size_t length = std::strlen(utf8);
+    if (typed.size() + length <= kTypedMax) typed.append(utf8, length);
 }
 
 void CloseInput() {
