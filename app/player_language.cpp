@@ -14,5 +14,6 @@ std::string ChoosePlayerLanguage(const char* requested) {
         kit::Log("no texts in the language \"%s\"%s: the game stays in Japanese", requested,
                  folder.empty() ? " (no catalogues found)" : "");
     if (!kit::UseLanguage(folder, language)) return "";
+    if (!language.empty()) kit::Log("texts in \"%s\" from %s", language.c_str(), folder.c_str());
     return kit::LanguageInUse();
 }

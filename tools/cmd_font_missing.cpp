@@ -33,7 +33,7 @@ int RunFontMissingCommand(const std::vector<std::string>& args, CommandIo& io) {
         for (const assets::TextChar& c : font->Decode(bytes)) {
             if (c.code == '\n' || font->file().Find(c.code)) continue;
             char code[16];
-            std::snprintf(code, sizeof code, " 0x%X", static_cast<unsigned>(c.code));
+            std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c.code));
             missing += code;
         }
         if (!missing.empty()) {
