@@ -1,6 +1,7 @@
 // The game's entry point.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,9 @@
 
 #ifndef PITAPITA_DATA_FROM_PROGRAM
 #define PITAPITA_DATA_FROM_PROGRAM "../share/pitapitabox"
+#endif
+#ifndef PITAPITA_LOCALE_FROM_PROGRAM
+#define PITAPITA_LOCALE_FROM_PROGRAM "../share/locale"
 #endif
 
 // The ranking lives in the player's own folder, never beside the game's data
@@ -149,11 +153,22 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--windowed") == 0) windowed = true;
         if (std::strncmp(argv[i], "--lang=", 7) == 0) language = argv[i] + 7;
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("pitapita " PITAPITA_VERSION "\n");
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("usage: pitapita [--windowed] [--lang=LANG]\n"
+                        "  --windowed   start in a window instead of full screen\n"
+                        "  --lang=LANG  the texts in this language (ja, en); else the desktop's language\n"
+                        "  --version    print the version\n");
+            return 0;
+        }
     }
     kit::SetStartWindowed(windowed);
     if (!kit::EnterDataFolder(PITAPITA_DATA_FROM_PROGRAM)) kit::Log("no game data found (a Resource folder or archive)");
     PlaceRankingFile();
-    ChoosePlayerLanguage(language);
+    ChoosePlayerLanguage(language, PITAPITA_LOCALE_FROM_PROGRAM);
     // The title's picture is decoded while the window and the sound start.
     if (!StartGame(&nextFrameTime, [] { kit::PreloadPictures(PicturesOfTheFirstScene()); })) return -1;
     // The later scenes' pictures wait until the first frame is on screen.

@@ -5,8 +5,8 @@
 #include "kit/log.h"
 #include "kit/text/language.h"
 
-std::string ChoosePlayerLanguage(const char* requested) {
-    const std::string folder = kit::CatalogueFolder();
+std::string ChoosePlayerLanguage(const char* requested, const std::string& cataloguesFromProgram) {
+    const std::string folder = kit::CatalogueFolder(cataloguesFromProgram);
     const std::vector<std::string> wanted = requested ? std::vector<std::string>{requested} : kit::PreferredLanguages();
     const std::string language =
         kit::ChooseLanguage(wanted, [&folder](const std::string& each) { return kit::HasCatalogue(folder, each); });

@@ -30,8 +30,10 @@ std::vector<std::string> LanguagesFromEnvironment(const char* language, const ch
 std::string ChooseLanguage(const std::vector<std::string>& preferences,
                            const std::function<bool(const std::string&)>& hasCatalogue);
 
-// Where the catalogues are, "" when the game has none installed.
-std::string CatalogueFolder();
+// Where the catalogues are: beside the program (a build tree), else at
+// fromProgram, a path relative to the program's folder (an install tree);
+// "" when neither has them.
+std::string CatalogueFolder(const std::string& fromProgram);
 bool HasCatalogue(const std::string& folder, const std::string& language);
 
 // Reads texts from then on in this language's catalogue in folder; "" (or a

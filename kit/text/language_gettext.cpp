@@ -22,12 +22,13 @@ std::vector<std::string> PreferredLanguages() {
                                     std::getenv("LANG"));
 }
 
-std::string CatalogueFolder() {
+std::string CatalogueFolder(const std::string& fromProgram) {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return "";
-    for (const char* fromProgram : {"locale", "../share/locale"}) {
-        const std::filesystem::path folder = (program.parent_path() / fromProgram).lexically_normal();
+    for (const std::string& relative : {std::string("locale"), fromProgram}) {
+        if (relative.empty()) continue;
+        const std::filesystem::path folder = (program.parent_path() / relative).lexically_normal();
         if (std::filesystem::is_directory(folder, error)) return folder.string();
     }
     return "";

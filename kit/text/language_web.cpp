@@ -26,7 +26,8 @@ std::vector<std::string> PreferredLanguages() {
     return out;
 }
 
-std::string CatalogueFolder() { return "/game/locale"; }
+// The page puts them there, wherever the program came from.
+std::string CatalogueFolder(const std::string&) { return "/game/locale"; }
 
 bool UseLanguage(const std::string& folder, const std::string& language) {
     catalogue = MoCatalogue{};
