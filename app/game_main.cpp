@@ -1,11 +1,11 @@
 // The game's entry point.
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/frame_loop.h"
 #include "app/first_scene.h"
 #include "app/later_pictures.h"
@@ -147,27 +147,15 @@ int main() {
 }
 #else
 int main(int argc, char** argv) {
+    GameOptions options;
+    // Asked for help or handed a wrong option, the game answers and does not start.
+    const int status = ReadCommandLine(argc, argv, &options, std::cout, std::cerr);
+    if (status >= 0) return status;
     double nextFrameTime;
-    bool windowed = false;
-    const char* language = nullptr;  // --lang=ja|en; else the player's locale
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--windowed") == 0) windowed = true;
-        if (std::strncmp(argv[i], "--lang=", 7) == 0) language = argv[i] + 7;
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("pitapita " PITAPITA_VERSION "\n");
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: pitapita [--windowed] [--lang=LANG]\n"
-                        "  --windowed   start in a window instead of full screen\n"
-                        "  --lang=LANG  the texts in this language (ja, en); else the desktop's language\n"
-                        "  --version    print the version\n");
-            return 0;
-        }
-    }
-    kit::SetStartWindowed(windowed);
+    kit::SetStartWindowed(options.windowed);
     if (!kit::EnterDataFolder(PITAPITA_DATA_FROM_PROGRAM)) kit::Log("no game data found (a Resource folder or archive)");
     PlaceRankingFile();
+    const char* language = options.language.empty() ? nullptr : options.language.c_str();
     ChoosePlayerLanguage(language, PITAPITA_LOCALE_FROM_PROGRAM);
     // The title's picture is decoded while the window and the sound start.
     if (!StartGame(&nextFrameTime, [] { kit::PreloadPictures(PicturesOfTheFirstScene()); })) return -1;

@@ -74,9 +74,9 @@ void Help::FlyStar() {
 void Help::Draw() {
     SetDefaultFontSize(50);
     DrawImage(0, 0, backgroundImage, 1);
-    DrawTextPanel(12, 1000, MeasureFontTextF(textFont, "%s", Translated("funwari-round", "Bでタイトルへ")), 60, 0xFF0000);
+    DrawTextPanel(TextBox(textFont, 12, 1000, Translated("funwari-round", "Bでタイトルへ")), 0xFF0000);
     DrawFontText(12, 1000, Translated("funwari-round", "Bでタイトルへ"), 0xFF0000, textFont, 0);
-    DrawTextPanel(1300, 1000, MeasureFontTextF(textFont, "%s", Translated("funwari-round", "Aでゲームかいし")), 60, 0x00FF00);
+    DrawTextPanel(TextBox(textFont, 1300, 1000, Translated("funwari-round", "Aでゲームかいし")), 0x00FF00);
     DrawFontText(1300, 1000, Translated("funwari-round", "Aでゲームかいし"), 0x00FF00, textFont, 0);
     if (page == 1)
         DrawRules();
@@ -104,20 +104,19 @@ void Help::DrawControls() {
     DrawImage(0, -50, gamepadImage, 1);
     DrawCentredText(25, Translated("funwari-round_s120", "そうさせつめい"), 0x66290E, headingFont, 0);
     // Button names carry a black shadow 2 pixels right of and below them.
-    // Their panels form one column: all end where the widest one does.
     const char* const names[] = {Translated("funwari-round", "Aボタン"), Translated("funwari-round", "Yボタン"),
                                  Translated("funwari-round", "STARTボタン")};
     const int nameX[] = {550, 550, 320};
-    int columnEnd = 0;
-    for (int i = 0; i < 3; ++i) columnEnd = std::max(columnEnd, nameX[i] + MeasureFontTextF(textFont, "%s", names[i]));
-    auto buttonName = [this, columnEnd](int x, int y, const char* text, unsigned int colour) {
-        DrawTextPanel(x, y, columnEnd - x, 60, colour);
+    auto buttonName = [this](int x, int y, const char* text, unsigned int colour) {
+        DrawTextPanel(ButtonNameBox(x, y, text), colour);
         DrawFontText(x + 2, y + 2, text, 0x000000, textFont, 0);
         DrawFontText(x, y, text, colour, textFont, 0);
     };
-    // What a button does starts past the column, however wide a language's
-    // names make it; a note in the small font follows its line.
-    const int doesX = std::max(850, columnEnd + kTextPanelPadX + 40);
+    // What a button does starts past the names, however wide a language makes
+    // them; a note in the small font follows its line, on the screen.
+    int namesEnd = 0;
+    for (int i = 0; i < 3; ++i) namesEnd = std::max(namesEnd, ButtonNameBox(nameX[i], 0, names[i]).right);
+    const int doesX = std::max(850, namesEnd + kTextPanelPadX + 40);
     auto does = [this, doesX](int y, const char* text) {
         DrawFontText(doesX, y, text, 0x000000, textFont, 0);
         return doesX + MeasureFontTextF(textFont, "%s", text);
@@ -151,19 +150,19 @@ void Help::DrawControls() {
                  Translated("funwari-round", "Bボタンで　せんたくを　キャンセル"));
 }
 
+ScreenBox Help::ButtonNameBox(int x, int y, const char* name) const {
+    return Enclosing({TextBox(textFont, x, y, name), TextBox(textFont, x + 2, y + 2, name)});
+}
+
 void Help::DrawBombLine(int y, const char* button, unsigned int colour, const char* buttonMeasure,
                         const char* sentence, const char* sentenceMeasure) {
     const int buttonX = CentredX(MeasureFontTextF(textFont, "%s", buttonMeasure));
     // The panel sits behind the name only, past the ideographic spaces that
-    // put it in its place; the three panels share the widest name's width.
+    // put it in its place.
     const char* name = button;
     while (name[0] == '\x81' && name[1] == '\x40') name += 2;
     const int nameX = buttonX + MeasureFontTextF(textFont, "%s", button) - MeasureFontTextF(textFont, "%s", name);
-    int width = 0;
-    for (const char* each : {Translated("funwari-round|bomb", "Xボタン"), Translated("funwari-round|bomb", "Aボタン"),
-                             Translated("funwari-round|bomb", "Bボタン")})
-        width = std::max(width, MeasureFontTextF(textFont, "%s", each));
-    DrawTextPanel(nameX, y, width, 60, colour);
+    DrawTextPanel(ButtonNameBox(nameX, y, name), colour);
     DrawFontText(buttonX + 2, y + 2, button, 0x000000, textFont, 0);
     DrawFontText(buttonX, y, button, colour, textFont, 0);
     DrawFontText(CentredX(MeasureFontTextF(textFont, "%s", sentenceMeasure)), y, sentence, 0x000000, textFont, 0);
