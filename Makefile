@@ -36,6 +36,7 @@ po:
 	  --package-name=PitaPitaBox --package-version=1.0.0 -o po/pitapitabox.pot $(PO_SOURCES)
 	for lang in $$(grep -v '^#' po/LINGUAS); do \
 	  msgmerge --quiet --update --backup=none --no-location --sort-output po/$$lang.po po/pitapitabox.pot || exit 1; \
+	  msgattrib --no-obsolete --sort-output -o po/$$lang.po po/$$lang.po || exit 1; \
 	done
 
 # Rewrites the reference screens (tests/golden/screens/) from a headless whole
