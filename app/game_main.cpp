@@ -13,6 +13,7 @@
 #include "app/first_scene.h"
 #include "app/frame_loop.h"
 #include "app/later_pictures.h"
+#include "app/player_language.h"
 #include "assets/font_text.h"
 #include "kit/backend.h"
 #include "kit/clock.h"
@@ -27,6 +28,9 @@
 
 #ifndef PITAPITA_DATA_FROM_PROGRAM
 #define PITAPITA_DATA_FROM_PROGRAM "../share/pitapitabox"
+#endif
+#ifndef PITAPITA_LOCALE_FROM_PROGRAM
+#define PITAPITA_LOCALE_FROM_PROGRAM "../share/locale"
 #endif
 
 namespace {
@@ -116,10 +120,14 @@ int main(int argc, char** argv) {
     kit::SetStartWindowed(options.windowed || kit::backend::FramesComeFromThePage());
     if (!kit::EnterDataFolder(PITAPITA_DATA_FROM_PROGRAM)) kit::Log("no game data found (a Resource folder or archive)");
     PlaceRankingFile();
+    static const bool trace = kit::backend::PageWantsTrace();
+    // Without --lang the player's settings: the locale, or the page's languages.
+    const char* language = options.language.empty() ? nullptr : options.language.c_str();
+    const std::string chosen = ChoosePlayerLanguage(language, PITAPITA_LOCALE_FROM_PROGRAM);
+    if (trace) kit::backend::TracePage("pitapita: language " + (chosen.empty() ? std::string("as written") : chosen));
     // The title's picture is decoded while the window and the sound start.
     if (!StartGame(&nextFrameTime, [] { kit::PreloadPictures(PicturesOfTheFirstScene()); })) return -1;
     FrameHooks hooks;
-    static const bool trace = kit::backend::PageWantsTrace();
     static double frameStart = 0;
     if (trace) {
         hooks.beforeSceneUpdate = [](long, const AbstractScene& scene) {

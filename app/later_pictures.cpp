@@ -22,7 +22,7 @@ struct Later {
 
 template <typename Owner>
 bool LoadedBy(const SceneFiles<Owner>& files, const std::string& path) {
-    return std::any_of(files.begin(), files.end(), [&](const SceneFile<Owner>& file) { return file.path == path; });
+    return std::any_of(files.begin(), files.end(), [&](const SceneFile<Owner>& file) { return file.Path() == path; });
 }
 
 void AddOnce(std::vector<std::string>* paths, const std::string& path) {
@@ -34,17 +34,18 @@ void AddOnce(std::vector<std::string>* paths, const std::string& path) {
 template <typename Owner>
 void Add(Later* later, const SceneFiles<Owner>& files) {
     for (const SceneFile<Owner>& file : files) {
-        if (LoadedBy(Title::kFiles, file.path)) continue;
+        const std::string path = file.Path();
+        if (LoadedBy(Title::kFiles, path)) continue;
         switch (file.kind) {
         case SceneFile<Owner>::kPicture:
         case SceneFile<Owner>::kTiles: {
             auto known = std::find_if(later->pictures.begin(), later->pictures.end(),
-                                      [&](const kit::PictureToPreload& p) { return p.path == file.path; });
+                                      [&](const kit::PictureToPreload& p) { return p.path == path; });
             if (known != later->pictures.end()) {
                 known->largestScale = std::max(known->largestScale, file.largestScale);
                 break;
             }
-            kit::PictureToPreload picture{file.path, file.largestScale};
+            kit::PictureToPreload picture{path, file.largestScale};
             // As LoadImageTiles lays the cut out: stride the tile size.
             if (file.kind == SceneFile<Owner>::kTiles)
                 picture.tiles = {file.tiles.count, file.tiles.columns, file.tiles.width,
@@ -52,13 +53,14 @@ void Add(Later* later, const SceneFiles<Owner>& files) {
             later->pictures.push_back(std::move(picture));
             break;
         }
-        case SceneFile<Owner>::kSound: AddOnce(&later->sounds, file.path); break;
-        case SceneFile<Owner>::kFont: AddOnce(&later->fonts, file.path); break;
+        case SceneFile<Owner>::kSound: AddOnce(&later->sounds, path); break;
+        case SceneFile<Owner>::kFont: AddOnce(&later->fonts, path); break;
         }
     }
 }
 
-// In the order a player meets the scenes.
+// In the order a player meets the scenes; made on the first call, after the
+// language is chosen.
 const Later& LaterFiles() {
     static const Later later = [] {
         Later l;
@@ -84,7 +86,7 @@ const std::vector<kit::PictureToPreload>& PicturesOfTheFirstScene() {
     static const std::vector<kit::PictureToPreload> pictures = [] {
         std::vector<kit::PictureToPreload> p;
         for (const SceneFile<Title>& file : Title::kFiles)
-            if (file.kind == SceneFile<Title>::kPicture) p.push_back({file.path, file.largestScale});
+            if (file.kind == SceneFile<Title>::kPicture) p.push_back({file.Path(), file.largestScale});
         return p;
     }();
     return pictures;

@@ -9,6 +9,7 @@
 #include "app/first_scene.h"
 #include "app/frame_loop.h"
 #include "app/later_pictures.h"
+#include "app/player_language.h"
 #include "app/replay_bench.h"
 #include "app/replay_captures.h"
 #include "app/replay_handle_watch.h"
@@ -74,6 +75,10 @@ int main(int argc, char** argv) {
     }
 
     kit::SetTextHidden(options.noText);
+    if (!options.language.empty() && ChoosePlayerLanguage(options.language.c_str()).empty()) {
+        std::fprintf(stderr, "pitapita-replay: no texts in the language %s\n", options.language.c_str());
+        return 2;
+    }
     // In a window the kit's own clock paces the frames already.
     kit::SetHeadless(!options.window);
     kit::SetScriptedDevices(true);

@@ -10,7 +10,7 @@
 
 const char* const kReplayUsage =
     "usage: pitapita-replay [--frames N] [--input FILE | --random SEED] [--capture N:FILE.png]... [--scene NAME]\n"
-    "                       [--bench] [--preload] [--real-time] [--window] [--no-text]\n"
+    "                       [--bench] [--preload] [--real-time] [--window] [--no-text] [--lang LANG]\n"
     "  --frames N            run N frames (fewer if the game ends); default: the frames of --input\n"
     "  --input FILE          one line per frame: BUTTONS(hex) STICKX STICKY POINTERX POINTERY\n"
     "                        (\"- -\" leaves the pointer alone, \"N*\" repeats a line, \"#\" comments)\n"
@@ -22,7 +22,8 @@ const char* const kReplayUsage =
     "  --preload             decode the later scenes' pictures on a helper thread from the start, as the game does\n"
     "  --real-time           take 1/60 s of wall time per frame, as a player would, so the helper has its time\n"
     "  --window              run in a real window with sound, on the real clock, still fed by the script\n"
-    "  --no-text             draw no text: the screens as the texts' backgrounds, for measuring their contrast\n";
+    "  --no-text             draw no text: the screens as the texts' backgrounds, for measuring their contrast\n"
+    "  --lang LANG           the texts in this language (en, ja); without it as written, whatever the locale\n";
 
 namespace {
 
@@ -55,7 +56,7 @@ bool ParseReplayOptions(int argc, char** argv, ReplayOptions* options, std::stri
             *error = "";
             return false;
         } else if (arg == "--frames" || arg == "--input" || arg == "--capture" || arg == "--scene" ||
-                   arg == "--random") {
+                   arg == "--random" || arg == "--lang") {
             if (!hasValue) {
                 *error = arg + " needs a value";
                 return false;
@@ -66,6 +67,8 @@ bool ParseReplayOptions(int argc, char** argv, ReplayOptions* options, std::stri
                     *error = std::string("--frames needs a whole number, not ") + value;
                     return false;
                 }
+            } else if (arg == "--lang") {
+                options->language = value;
             } else if (arg == "--input") {
                 options->inputPath = value;
             } else if (arg == "--random") {

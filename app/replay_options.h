@@ -19,6 +19,7 @@ struct ReplayOptions {
     bool random = false;
     uint64_t seed = 0;
     bool noText = false;
+    std::string language;
 };
 
 extern const char* const kReplayUsage;

@@ -23,6 +23,11 @@ struct SceneFile {
     // keep one only drawn small small.
     double largestScale = 1.0;
     TileCut tiles{};
+    // Instead of path: a file the player's language may replace (a picture
+    // with words in it), asked when the file is loaded.
+    const char* (*translatedPath)() = nullptr;
+
+    const char* Path() const { return translatedPath ? translatedPath() : path; }
 };
 
 template <typename Owner>
@@ -35,13 +40,13 @@ void LoadSceneFiles(Owner& owner, const SceneFiles<Owner>& files) {
     for (const SceneFile<Owner>& file : files) {
         int* handle = file.handle(owner);
         switch (file.kind) {
-        case SceneFile<Owner>::kPicture: *handle = LoadImageFile(file.path, 0); break;
+        case SceneFile<Owner>::kPicture: *handle = LoadImageFile(file.Path(), 0); break;
         case SceneFile<Owner>::kTiles:
-            LoadImageTiles(file.path, file.tiles.count, file.tiles.columns, file.tiles.rows, file.tiles.width,
+            LoadImageTiles(file.Path(), file.tiles.count, file.tiles.columns, file.tiles.rows, file.tiles.width,
                            file.tiles.height, handle, 0, 0, 0);
             break;
-        case SceneFile<Owner>::kSound: *handle = LoadSoundFile(file.path, 3, -1); break;
-        case SceneFile<Owner>::kFont: *handle = LoadFontFile(file.path, 0); break;
+        case SceneFile<Owner>::kSound: *handle = LoadSoundFile(file.Path(), 3, -1); break;
+        case SceneFile<Owner>::kFont: *handle = LoadFontFile(file.Path(), 0); break;
         }
     }
 }

@@ -22,8 +22,8 @@ AbstractScene* MakeGameMain(int stage) { return new GameMain(stage); }
 const SceneFiles<GameMain> GameMain::kFiles = {
     {SceneFile<GameMain>::kSound, "Resource/Sounds/BGM/GameMain.mp3", [](GameMain& s) { return &s.bgm; }},
     {SceneFile<GameMain>::kFont, "Resource/Fonts/funwari-round_title.dft", [](GameMain& s) { return &s.font; }},
-    {SceneFile<GameMain>::kPicture, "Resource/Images/Scene/game_main.png",
-     [](GameMain& s) { return &s.backgroundImage; }},
+    {SceneFile<GameMain>::kPicture, nullptr, [](GameMain& s) { return &s.backgroundImage; }, 1.0, {},
+     [] { return TranslatedPath("file", "Resource/Images/Scene/game_main.png"); }},
     {SceneFile<GameMain>::kPicture, "Resource/Images/Scene/Timer.png", [](GameMain& s) { return &s.timerImage; },
      0.27},
     {SceneFile<GameMain>::kPicture, "Resource/Images/TestCircle.png", [](GameMain& s) { return &s.gaugeImage; }},
@@ -128,15 +128,15 @@ void GameMain::Draw() {
     DrawImageTransformed(255, 655, 0.27, 0, timerImage, 1, 0, 0);
     // Before this frame's SetDefaultFontSize: in the scene's first frame
     // these take whatever size the previous scene left.
-    DrawDefaultText(40, 400, ShiftJis("ステージ："), 0, 0);
+    DrawDefaultText(40, 400, Translated("default font", "ステージ："), 0, 0);
     DrawDefaultTextF(350, 400, 0, "%d", stage + 1);
     DrawTarget();
     SetDefaultFontSize(40);
-    DrawFontText(20, 20, ShiftJis("おだい"), 0, font, 0, 0);
+    DrawFontText(20, 20, Translated("funwari-round_title", "おだい"), 0, font, 0, 0);
     DrawRadialGauge(262, 654, 100.0, gaugeImage, GaugeStart(), 1.0, 0, 0);
     DrawDefaultTextF(242, 635, 0, "%.2d", seconds);
     // Lined up with "おだい" above it, clear of the screen edge.
-    DrawFontText(20, 800, ShiftJis("STARTボタンでりせっと"), 0, font, 0, 0);
+    DrawFontText(20, 800, Translated("funwari-round_title", "STARTボタンでりせっと"), 0, font, 0, 0);
     pieceDrawer_.Draw(board->Pieces(), board->Tiles());
     if (bomb->state == Selected) {
         DrawImageTransformed(bomb->x, bomb->y, 0.25, 0, bomb->bombImage, 1, 0, 0);

@@ -6,11 +6,13 @@
 #include "ranking/ranking_table.h"
 #include "screens/draw_ranking.h"
 #include "screens/input_ranking_scene.h"
+#include "screens/shift_jis.h"
 
 AbstractScene* MakeResult(int score) { return new Result(score); }
 
 const SceneFiles<Result> Result::kFiles = {
-    {SceneFile<Result>::kPicture, "Resource/Images/Scene/clear.png", [](Result& s) { return &s.backgroundImage; }},
+    {SceneFile<Result>::kPicture, nullptr, [](Result& s) { return &s.backgroundImage; }, 1.0, {},
+     [] { return TranslatedPath("file", "Resource/Images/Scene/clear.png"); }},
     {SceneFile<Result>::kSound, "Resource/Sounds/BGM/Result.mp3", [](Result& s) { return &s.bgm; }},
 };
 

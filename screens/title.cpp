@@ -22,7 +22,8 @@ const SceneFiles<Title> Title::kFiles = {
 };
 
 Title::Title()
-    : menuTexts{ShiftJis("ぷれい"), ShiftJis("へるぷ"), ShiftJis("らんきんぐ"), ShiftJis("しゅうりょう")} {
+    : menuTexts{Translated("funwari-round_s120", "ぷれい"), Translated("funwari-round_s120", "へるぷ"), Translated("funwari-round_s120", "らんきんぐ"),
+                Translated("funwari-round_s120", "しゅうりょう")} {
     LoadSceneFiles(*this, kFiles);
     SetDrawBrightness(0, 0, 0);
     PlaySound(bgm, kPlayLoop, 1);
@@ -85,7 +86,7 @@ void Title::Draw() {
     DrawImage(0, 0, backgroundImage, 0);
     const int b = FadeBrightness(fadeCount, kFadeUpdates);
     SetDrawBrightness(b, b, b);
-    DrawCentredText(100, ShiftJis("ぴたぴたボックス"), 0x66290E, font, 0xFFFFFF);
+    DrawCentredText(100, Translated("funwari-round_s240", "ぴたぴたボックス"), 0x66290E, font, 0xFFFFFF);
     ScreenBox menu;
     for (int i = 0; i < 4; ++i) Enclose(&menu, CentredTextBox(menuFont, 480 + 140 * i, menuTexts[i]));
     DrawTextPanel(menu, kTextPanelMid);
