@@ -225,7 +225,7 @@ FileHandle ArchiveFileSystem::Open(const std::string& path) {
     int slot = lowestFreeSlot_;
     while (slot < kMaxOpenFiles && slots_[slot]) ++slot;
     if (slot == kMaxOpenFiles) {
-        kit::Log("cannot open %s: all %d file slots are in use", path.c_str(), kMaxOpenFiles);
+        kit::Log("同時に開けるファイルの数が限界を超えました");
         return kNoFile;
     }
     auto file = std::make_unique<OpenFile>();
