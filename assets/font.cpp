@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "kit/files.h"
 #include "kit/log.h"
 #include "kit/text/text_codec.h"
 
@@ -43,20 +42,6 @@ Font::Font(std::unique_ptr<FontFile> file, int outlineWidth)
     const FontMetrics& m = file_->metrics();
     codePage_ = m.codePage != fontfile::kNoCodePage ? m.codePage : kit::kCodePageShiftJis;
     lineBox_ = FixLineBox(m, outlineWidth_);
-}
-
-std::unique_ptr<Font> Font::Load(const char* path, int outlineWidth) {
-    std::vector<uint8_t> bytes;
-    try {
-        if (!kit::ReadFile(path, &bytes)) {
-            kit::Log("Font Data File Open Error : %s", path ? path : "(null)");
-            return nullptr;
-        }
-    } catch (const std::bad_alloc&) {
-        kit::Log("Font Data File Load : Memory Alloc Error : %s", path);
-        return nullptr;
-    }
-    return FromBytes(std::move(bytes), outlineWidth, path);
 }
 
 std::unique_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, int outlineWidth, const char* name,

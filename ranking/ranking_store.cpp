@@ -1,9 +1,5 @@
 #include "ranking/ranking_store.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -252,10 +248,5 @@ bool SaveRankingFile(const std::string& path, const RankingTableData& table, boo
         ::close(dirFd);
     }
     RankingSaveStep("replaced");
-#ifdef __EMSCRIPTEN__
-    // In a browser the file lives in memory until the page copies it to its
-    // lasting store (IndexedDB).
-    EM_ASM(if (Module.rankingSaved) Module.rankingSaved(););
-#endif
     return true;
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes the fuzz corpora's seeds with our own writers: small codec and
 # Huffman blocks (behind the byte that picks the output capacity) and small
-# archives in every flag combination, keyed as the archive target expects.
+# archives in every flag combination, keyed as the archive target expects;
+# and the message catalogues.
 set -e
 tool="${1:-build/pitapita-assets}"
 work=$(mktemp -d)
@@ -75,3 +76,8 @@ mp3 mono_16k_mpeg2_vbr 16000 1 -m m -V 7
 mp3 stereo_32k_no_tag_no_reservoir 32000 2 -m s -b 96 -t --nores
 mp3 joint_44k_crc 44100 2 -m j -b 128 -p
 mp3 mono_11k_mpeg25_vbr 11025 1 -m m -V 9
+
+# Message catalogues as msgfmt makes them.
+mkdir -p fuzz/corpus/mo_catalogue
+msgfmt -o fuzz/corpus/mo_catalogue/seed_en.mo po/en.po
+msgfmt -o fuzz/corpus/mo_catalogue/seed_ja.mo po/ja.po
