@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-web build run golden test test-release test-sanitize test-fuzz-corpora test-web fuzz bench pack data fonts clean play-goldens web web-serve
+.PHONY: all deps deps-web build run golden test test-release test-sanitize test-fuzz-corpora test-web fuzz bench pack data fonts clean play-goldens web web-st web-dist web-serve
 
 all: build
 
@@ -47,30 +47,43 @@ test-sanitize:
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The browser version (docs/web.md): build-web/ holds the page, the game and its
-# data; WEB_THREADS=OFF builds it without threads. The wasm libraries are built
-# once from Debian's source packages and kept in ~/.cache/pitapita-web.
+# The browser version (docs/web.md): build-web/ holds the game built with
+# threads and build-web-st/ without; `make web-dist` puts both, one data
+# package, the page and its service worker into build-web-dist/pitapitabox/
+# (and a .zip of it), which any static host can serve. The wasm libraries are
+# built once from Debian's source packages and kept in ~/.cache/pitapita-web.
 WEB_BUILD ?= build-web
-WEB_THREADS ?= ON
+WEB_ST_BUILD ?= build-web-st
+WEB_DIST ?= build-web-dist
 WEB_PORT ?= 8017
 web: deps-web
-	THREADS=$(WEB_THREADS) JOBS=$(JOBS) ./web/build.sh $(WEB_BUILD)
+	THREADS=ON JOBS=$(JOBS) ./web/build.sh $(WEB_BUILD)
 
-# Serves build-web/ on http://127.0.0.1:$(WEB_PORT)/ with the headers threads need.
-web-serve: web
-	node web/serve.js $(WEB_BUILD) $(WEB_PORT)
+web-st: deps-web
+	THREADS=OFF JOBS=$(JOBS) ./web/build.sh $(WEB_ST_BUILD)
+
+web-dist: web web-st
+	node web/make-dist.js $(WEB_BUILD) $(WEB_ST_BUILD) $(WEB_DIST)
+
+# Serves the bundle on http://127.0.0.1:$(WEB_PORT)/ as a good host would: the
+# isolation headers threads need, precompressed files, validators.
+web-serve: web-dist
+	node web/serve.js $(WEB_DIST)/pitapitabox $(WEB_PORT)
 
 # The wasm runner under node plays the whole-game capture test (driven by the
-# native test program), then headless Chromium plays the page, by keyboard and
-# mouse, then by gamepad.
-test-web: web
+# native test program); then headless Chromium plays the bundle: served by
+# web-serve (threads) by keyboard and mouse, then by gamepad, then again with
+# the network gone; served by a plain static server (no threads) by touch.
+test-web: web-dist
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
 	cmake --build build -j $(JOBS) --target pitapita-tests
 	cd build && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen \
 	  PITAPITA_REPLAY_RUNNER="node --no-experimental-fetch $(abspath $(WEB_BUILD))/pitapita-replay.js" \
 	  ./pitapita-tests --gtest_filter='WholeGame.*'
-	node web/smoke-test.js $(WEB_BUILD) $(WEB_BUILD)/smoke-test
-	node web/pad-test.js $(WEB_BUILD) $(WEB_BUILD)/pad-test
+	node web/smoke-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/smoke-test
+	node web/pad-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/pad-test
+	node web/offline-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/offline-test
+	node web/touch-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/touch-test
 
 FUZZ_CMAKE = cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPITAPITA_FUZZ=ON -DPITAPITA_BENCH=OFF \
@@ -129,4 +142,4 @@ fonts: build
 data: fonts
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-web
+	rm -rf build build-sanitize build-fuzz build-web build-web-st build-web-dist

@@ -12,7 +12,7 @@ PACKAGES="build-essential cmake pkg-config
   lame strace xvfb xauth libx11-dev xdotool
   desktop-file-utils appstream"
 # Only the browser version needs them, and they are large: not for `make run`.
-WEB_PACKAGES="emscripten chromium"
+WEB_PACKAGES="emscripten chromium python3-fonttools python3-pil zip"
 if [ "$1" = "--web" ]; then
   PACKAGES="$PACKAGES $WEB_PACKAGES"
   shift

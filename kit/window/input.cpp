@@ -1,7 +1,8 @@
 // The pad record, the Escape key and the pointer. The first SDL game
 // controller fills the pad record (SDL's mapping database gives every pad the
 // XInput layout); with none plugged in, the keyboard and the mouse buttons
-// stand in for it, by the names the screens show (the A key is pad A). In
+// stand in for it, by the names the screens show (the A key is pad A), and
+// so do the page's on-screen buttons in the browser. In
 // headless mode the runner's script feeds both instead.
 #include "kit/window/input.h"
 
@@ -13,6 +14,7 @@
 #include "kit/kit.h"
 #include "kit/log.h"
 #include "kit/platform.h"
+#include "kit/window/touch_buttons.h"
 #include "kit/window/window.h"
 
 namespace kit {
@@ -111,6 +113,7 @@ void FillFromKeyboard(PadRecord* record) {
     // A click grabs or drops where the mouse points, as A does where the stick points.
     if (mouseLeft || mouseLeftTapped) record->buttons[12] = 1;
     if (mouseRight || mouseRightTapped) record->buttons[13] = 1;
+    AddTouchButtons(record->buttons);
 }
 
 // Escape keeps its own tap: the frame loop asks for it apart from the pad.

@@ -409,7 +409,9 @@ int SetWindowVisible(int visible) {
         if (!kit::state.shownOnce) {
             kit::state.shownOnce = true;
             kit::PresentAgain();
-            kit::Log("first frame shown %.0f ms after the program started", kit::MsSinceProcessStart());
+            // Where the process's start is unknown (a browser has no /proc), there is nothing to tell.
+            if (const double ms = kit::MsSinceProcessStart(); ms >= 0)
+                kit::Log("first frame shown %.0f ms after the program started", ms);
         }
     } else {
         SDL_HideWindow(kit::state.window);
