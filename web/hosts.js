@@ -6,14 +6,17 @@
 const { spawn } = require('child_process');
 const { serve } = require('./serve.js');
 
+// A web-serve host counts what it sends in `sent` (requests, bytes, paths).
 async function startHost(kind, folder) {
   if (kind === 'web-serve') {
     let server;
-    const port = await new Promise((resolve) => { server = serve(folder, 0, resolve); });
+    const sent = { requests: 0, bytes: 0, paths: [] };
+    const count = (url, bytes) => { sent.requests++; sent.bytes += bytes; sent.paths.push(url); };
+    const port = await new Promise((resolve) => { server = serve(folder, 0, resolve, count); });
     // Open connections would keep a closed server answering; "network gone" means gone.
     const sockets = new Set();
     server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
-    return { kind, port, close: () => { server.close(); for (const s of sockets) s.destroy(); } };
+    return { kind, port, sent, close: () => { server.close(); for (const s of sockets) s.destroy(); } };
   }
   if (kind !== 'plain') throw new Error(`no host kind ${kind}`);
   const child = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder],

@@ -29,9 +29,12 @@ function pickEncoding(file, accepted) {
   return { encoding: null, file, stat: fs.statSync(file) };
 }
 
-function serve(folder, port, onListening) {
+// onSent(path, bytes), when given, hears of every answer: what a visit costs.
+function serve(folder, port, onListening, onSent = null) {
   const root = path.resolve(folder);
   const server = http.createServer((req, res) => {
+    // Body bytes and the header block as sent: what the answer costs on the wire.
+    if (onSent) res.on('finish', () => onSent(req.url, (res.bodyBytes || 0) + res._header.length));
     let url;
     try {
       url = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
@@ -73,6 +76,7 @@ function serve(folder, port, onListening) {
       res.end();
       return;
     }
+    res.bodyBytes = chosen.stat.size;
     fs.createReadStream(chosen.file).pipe(res);
   });
   server.listen(port, '127.0.0.1', () => onListening(server.address().port));
