@@ -73,7 +73,8 @@ web-serve: web-dist
 # The wasm runner under node plays the whole-game capture test (driven by the
 # native test program); then headless Chromium plays the bundle: served by
 # web-serve (threads) by keyboard and mouse, then by gamepad, then again with
-# the network gone; served by a plain static server (no threads) by touch.
+# the network gone; served by a plain static server (no threads) by touch,
+# and what the player sees when a browser or a host lets the page down.
 test-web: web-dist
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
 	cmake --build build -j $(JOBS) --target pitapita-tests
@@ -84,6 +85,7 @@ test-web: web-dist
 	node web/pad-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/pad-test
 	node web/offline-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/offline-test
 	node web/touch-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/touch-test
+	node web/failure-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/failure-test
 
 FUZZ_CMAKE = cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPITAPITA_FUZZ=ON -DPITAPITA_BENCH=OFF \

@@ -23,6 +23,11 @@ async function openPage(page, url) {
 // Sound may only start on a gesture: `gesture` makes one (a click or a tap on the start screen).
 async function startGame(page, url, gesture) {
   await openPage(page, url);
+  await beginGame(page, gesture);
+}
+
+// The start on a page that is ready.
+async function beginGame(page, gesture) {
   const from = page.console.length;
   await gesture();
   await page.waitForConsole('the title scene', /^pitapita: scene Title$/, SCENE_S * 1000, from);
@@ -91,4 +96,4 @@ async function watchThreads(page) {
 }
 
 module.exports = { LOAD_S, SCENE_S, STAGE_S, TIMEOUT_STAGE_S, IDLE, SELECTED, EXPLODING,
-  openPage, startGame, pagePoint, sceneSince, lastStageLine, bombStage, watchThreads, sleep };
+  openPage, startGame, beginGame, pagePoint, sceneSince, lastStageLine, bombStage, watchThreads, sleep };
