@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-web build run golden test test-release test-sanitize test-fuzz-corpora test-web fuzz bench pack data fonts clean play-goldens web web-st web-dist web-serve
+.PHONY: all deps deps-web build run golden test test-release test-sanitize test-fuzz-corpora test-web fuzz bench pack data fonts clean play-goldens web web-st web-dist web-serve web-measure
 
 all: build
 
@@ -86,6 +86,10 @@ test-web: web-dist
 	node web/offline-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/offline-test
 	node web/touch-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/touch-test
 	node web/failure-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/failure-test
+
+# Figures for docs/web.md: visits' cost, time to the title, frames (about 2 min).
+web-measure: web-dist
+	node web/measure.js $(WEB_DIST)/pitapitabox
 
 FUZZ_CMAKE = cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPITAPITA_FUZZ=ON -DPITAPITA_BENCH=OFF \
