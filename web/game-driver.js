@@ -2,6 +2,8 @@
 // trace's stage lines, and bombing a stage clear with whichever input a test
 // plays by.
 'use strict';
+const fs = require('fs');
+const path = require('path');
 const { sleep } = require('./chromium.js');
 
 // Limits in seconds, far above what a loaded machine needs: the game counts
@@ -95,5 +97,15 @@ async function watchThreads(page) {
   })()`);
 }
 
-module.exports = { LOAD_S, SCENE_S, STAGE_S, TIMEOUT_STAGE_S, IDLE, SELECTED, EXPLODING,
+// A test's failure: what it says, and the page's last screen and whole console left in `out`.
+async function reportFailure(tag, page, out, error) {
+  if (page) {
+    await page.screenshot(path.join(out, 'failure.png')).catch(() => {});
+    fs.writeFileSync(path.join(out, 'console.txt'), page.console.join('\n') + '\n');
+  }
+  console.error(`[${tag}] FAILED: ${error.message}`);
+  process.exitCode = 1;
+}
+
+module.exports = { reportFailure, LOAD_S, SCENE_S, STAGE_S, TIMEOUT_STAGE_S, IDLE, SELECTED, EXPLODING,
   openPage, startGame, beginGame, pagePoint, sceneSince, lastStageLine, bombStage, watchThreads, sleep };

@@ -123,12 +123,7 @@ async function main() {
     log(`offline: the game started (${await page.evaluate('window.pitapitaVariant')}) and a stage began`);
     log('passed');
   } catch (e) {
-    if (page) {
-      await page.screenshot(path.join(out, 'failure.png')).catch(() => {});
-      fs.writeFileSync(path.join(out, 'console.txt'), page.console.join('\n') + '\n');
-    }
-    console.error(`[web offline] FAILED: ${e.message}`);
-    process.exitCode = 1;
+    await d.reportFailure('web offline', page, out, e);
   } finally {
     await browser.close();
     host.close();

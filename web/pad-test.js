@@ -8,7 +8,7 @@ const fs = require('fs');
 const path = require('path');
 const { Chromium, sleep } = require('./chromium.js');
 const { startHost } = require('./hosts.js');
-const { openPage, SCENE_S } = require('./game-driver.js');
+const { openPage, reportFailure, SCENE_S } = require('./game-driver.js');
 
 const bundle = path.resolve(process.argv[2] || 'build-web-dist/pitapitabox');
 const out = path.resolve(process.argv[3] || 'build-web-dist/pad-test');
@@ -77,18 +77,14 @@ async function main() {
     log('the pad\'s X picked the bomb');
     log('passed');
   } catch (e) {
-    if (page) {
-      await page.screenshot(path.join(out, 'failure.png')).catch(() => {});
-      fs.writeFileSync(path.join(out, 'console.txt'), page.console.join('\n'));
-    }
-    throw e;
+    await reportFailure('web pad', page, out, e);
   } finally {
     await browser.close();
     host.close();
   }
 }
 
-main().then(() => process.exit(0), (e) => {
+main().then(() => process.exit(process.exitCode || 0), (e) => {
   console.error(`[web pad] FAILED: ${e.message}`);
   process.exit(1);
 });

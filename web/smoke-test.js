@@ -92,10 +92,7 @@ async function main() {
     for (const t of times) log(t.replace(/^pitapita: /, ''));
     log('passed');
   } catch (e) {
-    if (page) await page.screenshot(path.join(out, 'failure.png')).catch(() => {});
-    console.error(`[web smoke] FAILED: ${e.message}`);
-    if (page) fs.writeFileSync(path.join(out, 'console.txt'), page.console.join('\n') + '\n');
-    process.exitCode = 1;
+    await d.reportFailure('web smoke', page, out, e);
   } finally {
     await browser.close();
     host.close();

@@ -135,12 +135,7 @@ async function main() {
     log('name entered and ranking shown by touch, back at the title');
     log('passed');
   } catch (e) {
-    if (page) {
-      await page.screenshot(path.join(out, 'failure.png')).catch(() => {});
-      fs.writeFileSync(path.join(out, 'console.txt'), page.console.join('\n') + '\n');
-    }
-    console.error(`[web touch] FAILED: ${e.message}`);
-    process.exitCode = 1;
+    await d.reportFailure('web touch', page, out, e);
   } finally {
     await browser.close();
     host.close();
