@@ -62,8 +62,11 @@ web: deps-web
 web-st: deps-web
 	THREADS=OFF JOBS=$(JOBS) ./web/build.sh $(WEB_ST_BUILD)
 
+# The native asset tool cuts the bundle's fonts.
 web-dist: web web-st
-	node web/make-dist.js $(WEB_BUILD) $(WEB_ST_BUILD) $(WEB_DIST)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target pitapita-assets
+	PITAPITA_ASSETS=$(abspath $(BUILD))/pitapita-assets node web/make-dist.js $(WEB_BUILD) $(WEB_ST_BUILD) $(WEB_DIST)
 
 # Serves the bundle on http://127.0.0.1:$(WEB_PORT)/ as a good host would: the
 # isolation headers threads need, precompressed files, validators.
@@ -71,7 +74,7 @@ web-serve: web-dist
 	node web/serve.js $(WEB_DIST)/pitapitabox $(WEB_PORT)
 
 # The wasm runner under node plays the whole-game capture test (driven by the
-# native test program); then headless Chromium plays the bundle: served by
+# native test program) from the bundle's data; then headless Chromium plays the bundle: served by
 # web-serve (threads) by keyboard and mouse, then by gamepad, then again with
 # the network gone; served by a plain static server (no threads) by touch,
 # and what the player sees when a browser or a host lets the page down.
@@ -80,6 +83,7 @@ test-web: web-dist
 	cmake --build build -j $(JOBS) --target pitapita-tests
 	cd build && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen \
 	  PITAPITA_REPLAY_RUNNER="node --no-experimental-fetch $(abspath $(WEB_BUILD))/pitapita-replay.js" \
+	  PITAPITA_REPLAY_RESOURCE=$(abspath $(WEB_DIST))/resource/Resource \
 	  ./pitapita-tests --gtest_filter='WholeGame.*'
 	node web/smoke-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/smoke-test
 	node web/pad-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/pad-test

@@ -1,6 +1,8 @@
 #!/usr/bin/env node
 // Makes the bundle any static host can serve: the page, the game built with
-// and without threads (the page picks one), one data package both share, the
+// and without threads (the page picks one), one data package both share (the
+// game's data with its fonts cut to what it draws, also left in
+// OUT_FOLDER/resource/ for the whole-game test to play from), the
 // web app manifest and service worker, the licences, precompressed .gz and .br
 // copies, and a .zip of it all.
 //   node web/make-dist.js THREADED_BUILD UNTHREADED_BUILD OUT_FOLDER
@@ -69,9 +71,33 @@ function subsetFace(file, text) {
   return target;
 }
 
+// The game's own fonts cut to what the game draws with each (data/src/fonts/
+// NAME.txt, which make-fonts.sh renders them from), printable ASCII for
+// numbers and English texts, and for the body font, which draws the typed
+// names, the whole common set; the JIS level-1 kanji the body font holds for
+// texts to come stay out until a text needs them.
+function cutResource() {
+  const resource = path.join(out, 'resource', 'Resource');
+  fs.rmSync(path.dirname(resource), { recursive: true, force: true });
+  fs.cpSync(path.join(root, 'data/Resource'), resource, { recursive: true });
+  const fonts = path.join(root, 'data/src/fonts');
+  let ascii = '';
+  for (let c = 0x20; c < 0x7f; ++c) ascii += String.fromCharCode(c);
+  const tool = process.env.PITAPITA_ASSETS || path.join(root, 'build/pitapita-assets');
+  for (const name of ['funwari-round', 'funwari-round_s120', 'funwari-round_s240', 'funwari-round_title']) {
+    let chars = ascii + fs.readFileSync(path.join(fonts, `${name}.txt`), 'utf8');
+    if (name === 'funwari-round') chars += fs.readFileSync(path.join(fonts, 'common.txt'), 'utf8');
+    const list = path.join(work, `${name}.txt`);
+    fs.writeFileSync(list, chars);
+    const file = path.join(resource, 'Fonts', `${name}.dft`);
+    execFileSync(tool, ['font-cut', file, file, '--chars', list], { stdio: ['ignore', 'ignore', 'inherit'] });
+  }
+  return resource;
+}
+
 const FACES = ['/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf', '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'];
 const text = defaultFontText();
-const packaged = [[path.join(root, 'data/Resource'), '/game/Resource'], [path.join(root, 'data/rankingdata.txt'), '/game/rankingdata.txt']];
+const packaged = [[cutResource(), '/game/Resource'], [path.join(root, 'data/rankingdata.txt'), '/game/rankingdata.txt']];
 for (const face of FACES) packaged.push([subsetFace(face, text), face]);
 
 // One data package for both builds, placed by its own loader script.
