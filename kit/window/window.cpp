@@ -22,6 +22,7 @@
 #include "kit/memory_policy.h"
 #include "kit/pictures/picture_preloader.h"
 #include "kit/platform.h"
+#include "kit/sound/sound.h"
 #include "kit/window/x11_watch.h"
 
 namespace kit {
@@ -390,12 +391,25 @@ int PumpEvents() {
     return kit::state.closed ? -1 : 0;
 }
 
-int PresentScreen() {
-    if (!kit::state.window || kit::X11WindowGone()) return 0;
-    if (!kit::state.renderer) return kit::PresentToSurface();
-    SDL_UpdateTexture(kit::state.texture, nullptr, kit::BackScreenPixels(), kit::kScreenWidth * 4);
-    kit::PresentAgain();
+namespace kit {
+namespace {
+
+int PresentBackScreen() {
+    if (!state.window || X11WindowGone()) return 0;
+    if (!state.renderer) return PresentToSurface();
+    SDL_UpdateTexture(state.texture, nullptr, BackScreenPixels(), kScreenWidth * 4);
+    PresentAgain();
     return 0;
+}
+
+}  // namespace
+}  // namespace kit
+
+int PresentScreen() {
+    const int result = kit::PresentBackScreen();
+    // Work kept for between frames comes once the picture is handed over.
+    kit::DecodeSoundsBetweenFrames();
+    return result;
 }
 
 int SetWindowVisible(int visible) {
