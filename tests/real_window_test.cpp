@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -230,12 +231,14 @@ protected:
     std::string display_;
     Child xvfb_;
 
-    // Starts the game in data/ with a ranking folder of its own; waits for its first frame.
-    void StartGame(Child* game, const std::vector<std::string>& arguments = {}) {
-        std::vector<std::string> argv = {PITAPITA_BINARY_DIR "/pitapita"};
+    // Starts the game (the build's, in data/) with a ranking folder of its own; waits for its first frame.
+    void StartGame(Child* game, const std::vector<std::string>& arguments = {},
+                   const std::string& program = PITAPITA_BINARY_DIR "/pitapita",
+                   const std::string& folder = PITAPITA_SOURCE_DIR "/data") {
+        std::vector<std::string> argv = {program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         log_ = scratch_ / "game.log";
-        ASSERT_TRUE(game->Start(argv, PITAPITA_SOURCE_DIR "/data",
+        ASSERT_TRUE(game->Start(argv, folder,
                                 {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                  "XDG_DATA_HOME=" + (scratch_ / "xdg").string()},
                                 log_.string()));
@@ -317,6 +320,50 @@ TEST_F(RealWindow, FullScreenFromAWindowFillsTheScreenAndAWindowDestroyedFromOut
     X("windowclose " + window.output.substr(0, window.output.find('\n')));
     EXPECT_EQ(game.WaitForExit(3000ms), 0) << Slurp(log_);
     EXPECT_EQ(Slurp(scratch_ / "xdg" / "pitapitabox" / "rankingdata.txt"), shippedRanking);
+}
+
+// Every file under root with its size and time, one a line.
+std::string TreeListing(const fs::path& root) {
+    std::vector<std::string> lines;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+        std::error_code error;
+        const auto size = e.is_regular_file() ? e.file_size() : 0;
+        lines.push_back(fs::relative(e.path(), root).string() + " " + std::to_string(size) + " " +
+                        std::to_string(fs::last_write_time(e.path(), error).time_since_epoch().count()));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string listing;
+    for (const std::string& line : lines) listing += line + "\n";
+    return listing;
+}
+
+// The Debian packages unpacked into one folder (make test-deb sets
+// PITAPITA_INSTALLED_ROOT): the installed game, started from an empty folder,
+// finds its data beside its program, shows the title from the packed archive
+// and keeps its ranking in the player's folder only.
+TEST_F(RealWindow, TheInstalledPackagesPlayFromTheirArchive) {
+    const char* rootText = std::getenv("PITAPITA_INSTALLED_ROOT");
+    if (!rootText) GTEST_SKIP() << "make test-deb runs it on the unpacked packages";
+    const fs::path root = fs::canonical(rootText);
+    const fs::path data = root / "usr/share/games/pitapitabox";
+    ASSERT_TRUE(fs::exists(data / "Resource.resource"));
+    ASSERT_FALSE(fs::exists(data / "Resource")) << "the title must come from the archive";
+    const std::string installed = TreeListing(root);
+    const fs::path elsewhere = scratch_ / "elsewhere";
+    fs::create_directories(elsewhere);
+
+    Child game;
+    StartGame(&game, {}, (root / "usr/games/pitapita").string(), elsewhere.string());
+    EXPECT_NE(Slurp(log_).find("game data from " + data.string()), std::string::npos) << Slurp(log_);
+    std::this_thread::sleep_for(2500ms);  // the title's fade-in
+    ExpectLooksLike(Screen("installed-title"), Runner("installed-title", "title", "120* 0 0 0 - -\n"), {},
+                    "the installed game's title");
+    X("key Escape");
+    EXPECT_EQ(game.WaitForExit(3000ms), 0) << Slurp(log_);
+
+    EXPECT_EQ(Slurp(scratch_ / "xdg" / "pitapitabox" / "rankingdata.txt"), Slurp(data / "rankingdata.txt"));
+    EXPECT_EQ(TreeListing(root), installed) << "the game wrote into its install folder";
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "the game wrote into its working folder";
 }
 
 }  // namespace

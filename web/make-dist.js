@@ -161,13 +161,12 @@ const worker = fs.readFileSync(path.join(root, 'web/service-worker.js'), 'utf8')
   .replace(/@FILES@/g, JSON.stringify(cached));
 fs.writeFileSync(path.join(bundle, 'service-worker.js'), worker);
 
-// The game's own licence and those of the faces it carries: the default
-// font's two and Motoya L Maruberi, which the .dft files are rendered from.
-const licence = path.join(root, 'LICENSE');
-if (fs.existsSync(licence)) fs.copyFileSync(licence, path.join(bundle, 'LICENSE'));
-else console.warn('make-dist: no LICENSE in the source tree yet');
-for (const pkg of ['fonts-ipafont-gothic', 'fonts-dejavu-core', 'fonts-motoya-l-maruberi'])
-  fs.copyFileSync(`/usr/share/doc/${pkg}/copyright`, path.join(bundle, 'licences', `${pkg}.txt`));
+// The game's own licence and those of the faces it carries (data/licences/):
+// IPA Gothic's and DejaVu's for the default font, Apache-2.0 for Motoya L
+// Maruberi, which the .dft files are rendered from.
+fs.copyFileSync(path.join(root, 'LICENSE'), path.join(bundle, 'LICENSE'));
+for (const text of ['IPA-Font-License-1.0.txt', 'DejaVu-Fonts-License.txt', 'Apache-2.0.txt'])
+  fs.copyFileSync(path.join(root, 'data/licences', text), path.join(bundle, 'licences', text));
 
 // Compressed copies beside every file a host would compress; PNG and MP3 are compressed already.
 const COMPRESSIBLE = /\.(html|js|wasm|data|webmanifest)$/;
