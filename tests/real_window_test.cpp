@@ -238,6 +238,8 @@ protected:
         std::vector<std::string> argv = {program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         log_ = scratch_ / "game.log";
+        // The last test's log says "first frame shown" until the new game truncates it.
+        fs::remove(log_);
         ASSERT_TRUE(game->Start(argv, folder,
                                 {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                  "XDG_DATA_HOME=" + (scratch_ / "xdg").string()},
@@ -320,6 +322,58 @@ TEST_F(RealWindow, FullScreenFromAWindowFillsTheScreenAndAWindowDestroyedFromOut
     X("windowclose " + window.output.substr(0, window.output.find('\n')));
     EXPECT_EQ(game.WaitForExit(3000ms), 0) << Slurp(log_);
     EXPECT_EQ(Slurp(scratch_ / "xdg" / "pitapitabox" / "rankingdata.txt"), shippedRanking);
+}
+
+// A player with only a mouse: the wheel moves in the title menu (one notch a
+// step), a click chooses, a sideways scroll turns the help page.
+TEST_F(RealWindow, AMouseAloneFindsItsWayThroughTheMenus) {
+    Child game;
+    StartGame(&game);
+    std::this_thread::sleep_for(2500ms);
+    // Down, down, up: "へるぷ" (X buttons 4 and 5 are the wheel's notches, 6 and 7 its tilt).
+    X("click 5");
+    X("click 5");
+    X("click 4");
+    X("click 1");
+    std::this_thread::sleep_for(2500ms);  // the title's enter effect plays out first; slow frames under load
+    X("click 7");
+    std::this_thread::sleep_for(300ms);
+    ExpectLooksLike(Screen("6-help-page-2"), Runner("6-help-page-2", "help", "1* 8 0 0 - -\n10* 0 0 0 - -\n"), {},
+                    "help page 2 reached by the mouse alone");
+    X("key Escape");
+    EXPECT_EQ(game.WaitForExit(3000ms), 0) << Slurp(log_);
+}
+
+// Leaving full screen gives back the window the player had made, and the
+// title reads right in the legacy property that older window lists show.
+TEST_F(RealWindow, LeavingFullScreenGivesBackThePlayersWindowAndEveryTitlePropertyReadsRight) {
+    Child game;
+    StartGame(&game, {"--windowed"});
+    const CommandRun search = RunCommand("DISPLAY=" + display_ + " xdotool search --class PitaPitaBox");
+    ASSERT_TRUE(search.succeeded) << search.output;
+    const std::string window = search.output.substr(0, search.output.find('\n'));
+    std::string title, why;
+    ASSERT_TRUE(testscreen::ReadLegacyWindowTitle(display_, std::stoul(window), &title, &why)) << why;
+    EXPECT_EQ(title, "ぴたぴたボックス");
+    auto geometry = [&] {
+        const CommandRun run = RunCommand("DISPLAY=" + display_ + " xdotool getwindowgeometry " + window);
+        const size_t at = run.output.find("Geometry: ");
+        return at == std::string::npos ? run.output : run.output.substr(at + 10, run.output.find('\n', at) - at - 10);
+    };
+    // The game takes a frame or more to answer a key; a loaded machine, many.
+    auto settlesAt = [&](const std::string& expected) {
+        for (int i = 0; i < 30 && geometry() != expected; ++i) std::this_thread::sleep_for(100ms);
+        return geometry();
+    };
+    X("windowsize " + window + " 800 450");
+    ASSERT_EQ(settlesAt("800x450"), "800x450");
+    X("key F11");
+    const std::string screen = std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight);
+    EXPECT_EQ(settlesAt(screen), screen);
+    X("key F11");
+    EXPECT_EQ(settlesAt("800x450"), "800x450");
+    X("key Escape");
+    EXPECT_EQ(game.WaitForExit(3000ms), 0) << Slurp(log_);
 }
 
 // Every file under root with its size and time, one a line.
