@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-web build run golden test test-release test-sanitize test-fuzz-corpora test-web test-deb deb fuzz bench pack data fonts clean play-goldens web web-st web-dist web-serve web-measure
+.PHONY: all deps deps-web build run po golden test test-release test-sanitize test-fuzz-corpora test-web test-deb deb fuzz bench pack data fonts clean play-goldens web web-st web-dist web-serve web-measure
 
 all: build
 
@@ -27,10 +27,22 @@ run: deps
 	cmake --build $(BUILD) -j $(JOBS) --target pitapita
 	cd data && $(abspath $(BUILD))/pitapita $(ARGS)
 
+# Gathers the game's texts into po/pitapitabox.pot and merges them into every
+# language's catalogue (po/LINGUAS); a new language is a new po/LANG.po made
+# from the template (msginit) and named in po/LINGUAS.
+PO_SOURCES = $(sort $(wildcard app/*.cpp play/*.cpp screens/*.cpp))
+po:
+	xgettext --from-code=UTF-8 -k -kTranslated:1c,2 -kTranslatedPath:1c,2 --no-location --sort-output \
+	  --package-name=PitaPitaBox --package-version=1.0.0 -o po/pitapitabox.pot $(PO_SOURCES)
+	for lang in $$(grep -v '^#' po/LINGUAS); do \
+	  msgmerge --quiet --update --backup=none --no-location --sort-output po/$$lang.po po/pitapitabox.pot || exit 1; \
+	  msgattrib --no-obsolete --sort-output -o po/$$lang.po po/$$lang.po || exit 1; \
+	done
+
 # Rewrites the reference screens (tests/golden/screens/) from a headless whole
 # game; look at every changed image before committing it.
 golden: build
-	cd $(BUILD) && PITAPITA_UPDATE_GOLDEN=1 ./pitapita-tests --gtest_filter='WholeGame.*'
+	cd $(BUILD) && PITAPITA_UPDATE_GOLDEN=1 ./pitapita-tests --gtest_filter='WholeGame.*:EnglishGame.*'
 
 test: deps test-release test-sanitize test-fuzz-corpora test-web test-deb
 

@@ -9,6 +9,7 @@
 #include "app/frame_loop.h"
 #include "app/first_scene.h"
 #include "app/later_pictures.h"
+#include "app/player_language.h"
 #include "assets/font_text.h"
 #include "kit/log.h"
 #include "kit/pictures/picture_preloader.h"
@@ -19,6 +20,9 @@
 
 #ifndef PITAPITA_DATA_FROM_PROGRAM
 #define PITAPITA_DATA_FROM_PROGRAM "../share/pitapitabox"
+#endif
+#ifndef PITAPITA_LOCALE_FROM_PROGRAM
+#define PITAPITA_LOCALE_FROM_PROGRAM "../share/locale"
 #endif
 
 // The ranking lives in the player's own folder, never beside the game's data
@@ -116,9 +120,13 @@ int main() {
         std::filesystem::copy_file("rankingdata.txt", path, error);
     if (error) kit::Log("cannot place the ranking in /save: %s", error.message().c_str());
     SetRankingFilePath(path);
+    static const bool trace = EM_ASM_INT(return Module.traceScenes ? 1 : 0;);
+    // The page's languages (navigator.languages), through the kit.
+    const std::string language = ChoosePlayerLanguage(nullptr);
+    const char* told = language.empty() ? "as written" : language.c_str();
+    if (trace) EM_ASM(console.log('pitapita: language ' + UTF8ToString($0)), told);
     if (!StartGame(&nextFrameTime, [] { kit::PreloadPictures(PicturesOfTheFirstScene()); })) return -1;
     FrameHooks hooks;
-    static const bool trace = EM_ASM_INT(return Module.traceScenes ? 1 : 0;);
     static double frameStart = 0;
     if (trace) {
         hooks.beforeSceneUpdate = [](long, const AbstractScene& scene) {
@@ -147,6 +155,8 @@ int main(int argc, char** argv) {
     kit::SetStartWindowed(options.windowed);
     if (!kit::EnterDataFolder(PITAPITA_DATA_FROM_PROGRAM)) kit::Log("no game data found (a Resource folder or archive)");
     PlaceRankingFile();
+    const char* language = options.language.empty() ? nullptr : options.language.c_str();
+    ChoosePlayerLanguage(language, PITAPITA_LOCALE_FROM_PROGRAM);
     // The title's picture is decoded while the window and the sound start.
     if (!StartGame(&nextFrameTime, [] { kit::PreloadPictures(PicturesOfTheFirstScene()); })) return -1;
     // The later scenes' pictures wait until the first frame is on screen.

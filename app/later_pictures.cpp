@@ -2,13 +2,15 @@
 
 #include "play/block.h"
 #include "play/board_layout.h"
+#include "screens/shift_jis.h"
 
 const std::vector<kit::PictureToPreload>& PicturesLoadedAfterTheTitle() {
-    // The scales are those of the scenes' Draw; a drawing larger than given
-    // still works, after decoding the picture again in its frame.
+    // Made on the first call, after the language is chosen. The scales are
+    // those of the scenes' Draw; a drawing larger than given still works,
+    // after decoding the picture again in its frame.
     static const std::vector<kit::PictureToPreload> pictures = {
         // play
-        {"Resource/Images/Scene/game_main.png"},
+        {TranslatedPath("file", "Resource/Images/Scene/game_main.png")},
         {"Resource/Images/cursor.png", 0.1},
         {"Resource/Images/Scene/Timer.png", 0.27},
         {"Resource/Images/Explosion.png", 0.25},
@@ -21,7 +23,7 @@ const std::vector<kit::PictureToPreload>& PicturesLoadedAfterTheTitle() {
         {"Resource/Images/2-4a/Star.png"},
         {"Resource/Images/2-4a/bomb_normal.png"},
         // result and credits
-        {"Resource/Images/Scene/clear.png"},
+        {TranslatedPath("file", "Resource/Images/Scene/clear.png")},
         {"Resource/Images/Scene/end.png"},
     };
     return pictures;

@@ -20,6 +20,7 @@
 #include "app/first_scene.h"
 #include "app/frame_loop.h"
 #include "app/later_pictures.h"
+#include "app/player_language.h"
 #include "app/replay_random_player.h"
 #include "app/replay_input.h"
 #include "app/replay_scenes.h"
@@ -44,7 +45,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pitapita-replay [--frames N] [--input FILE | --random SEED] [--capture N:FILE.png]... [--scene NAME]\n"
-    "                       [--bench] [--preload] [--real-time] [--window] [--no-text]\n"
+    "                       [--bench] [--preload] [--real-time] [--window] [--no-text] [--lang LANG]\n"
     "  --frames N            run N frames (fewer if the game ends); default: the frames of --input\n"
     "  --input FILE          one line per frame: BUTTONS(hex) STICKX STICKY POINTERX POINTERY\n"
     "                        (\"- -\" leaves the pointer alone, \"N*\" repeats a line, \"#\" comments)\n"
@@ -57,7 +58,8 @@ constexpr const char* kUsage =
     "  --real-time           take 1/60 s of wall time per frame, as a player would, so the helper has its time\n"
     "  --window              run in a real window with sound, on the real clock, still fed by the script\n"
 
-    "  --no-text             draw no text: the screens as the texts' backgrounds, for measuring their contrast\n";
+    "  --no-text             draw no text: the screens as the texts' backgrounds, for measuring their contrast\n"
+    "  --lang LANG           the texts in this language (en, ja); without it as written, whatever the locale\n";
 
 struct Options {
     long frames = -1;
@@ -71,6 +73,7 @@ struct Options {
     bool random = false;
     uint64_t seed = 0;
     bool noText = false;
+    std::string language;
 };
 
 bool ParseLong(const char* text, long* out) {
@@ -100,7 +103,7 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             *error = "";
             return false;
         } else if (arg == "--frames" || arg == "--input" || arg == "--capture" || arg == "--scene" ||
-                   arg == "--random") {
+                   arg == "--random" || arg == "--lang") {
             if (!hasValue) {
                 *error = arg + " needs a value";
                 return false;
@@ -111,6 +114,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                     *error = std::string("--frames needs a whole number, not ") + value;
                     return false;
                 }
+            } else if (arg == "--lang") {
+                options->language = value;
             } else if (arg == "--input") {
                 options->inputPath = value;
             } else if (arg == "--random") {
@@ -231,6 +236,10 @@ int main(int argc, char** argv) {
     }
 
     kit::SetTextHidden(options.noText);
+    if (!options.language.empty() && ChoosePlayerLanguage(options.language.c_str()).empty()) {
+        std::fprintf(stderr, "pitapita-replay: no texts in the language %s\n", options.language.c_str());
+        return 2;
+    }
     // In a window the kit's own clock paces the frames already.
     kit::SetHeadless(!options.window);
     kit::SetScriptedDevices(true);

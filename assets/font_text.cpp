@@ -164,6 +164,14 @@ int MeasureFontTextF(int fontHandle, const char* format, ...) {
     return kit::LayOutFontText(fontHandle, buffer.text, 0, 0, nullptr);
 }
 
+int CanDrawFontText(int fontHandle, const char* text) {
+    assets::Font* font = kit::FontOfHandle(fontHandle);
+    if (!font || !text) return -1;
+    for (const assets::TextChar& c : font->Decode(text))
+        if (c.code != '\n' && !font->file().Find(c.code)) return 0;
+    return 1;
+}
+
 int ReleaseFont(int handle) {
     switch (kit::KindOfHandle(handle)) {
         case kit::HandleKind::Font: return kit::Fonts().Release(handle) ? 0 : -1;

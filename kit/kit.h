@@ -71,11 +71,14 @@ int DrawFontTextF(int x, int y, unsigned int colour, int fontHandle, const char*
     __attribute__((format(printf, 5, 6)));
 int MeasureFontTextF(int fontHandle, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+// 1 when the font file has a glyph for every character of the text, else 0.
+int CanDrawFontText(int fontHandle, const char* text);
 int ReleaseFont(int handle);  // releases a handle of any kind
 int ReleaseAllFonts();
 int SetDefaultFontSize(int size);  // -1 means 16
 int DrawDefaultText(int x, int y, const char* text, unsigned int colour,
                     unsigned int edgeColour = 0);
+int MeasureDefaultText(const char* text);  // the widest line's width at the current size
 int DrawDefaultTextF(int x, int y, unsigned int colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
@@ -100,5 +103,13 @@ struct PadRecord {  // 26 bytes, the XInput-like layout the game expects
 static_assert(sizeof(PadRecord) == 26, "pad record is 26 bytes");
 int ReadGamepad(int inputType, PadRecord* record);  // 0, or -1 with a zeroed record
 int IsKeyDown(int scanCode);                         // 1 = Escape
+// While on, what the player types (an input method's composed text too) is
+// kept for TakeTypedText, and the keys that type (letters, space) stop
+// standing in for pad buttons; arrows, Enter and the mouse still do.
+int SetTextInputEnabled(int enabled);
+// Moves the text typed since the last call into buffer as UTF-8, NUL ended,
+// Backspace as '\b', whole characters only (the rest waits); its length, or
+// -1 without a buffer.
+int TakeTypedText(char* buffer, int capacity);
 int GetPointerPosition(int* x, int* y);              // back-screen pixels
 int SetPointerPosition(int x, int y);

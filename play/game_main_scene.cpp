@@ -31,7 +31,7 @@ GameMain::GameMain(int stage) : score(stage), stage(stage) {
     SetSoundVolume(400, bomb->sound);
     board = std::make_unique<Board>(cursor.get(), bomb.get(), stage);
     font = LoadFontFile("Resource/Fonts/funwari-round_title.dft", 0);
-    backgroundImage = LoadImageFile("Resource/Images/Scene/game_main.png");
+    backgroundImage = LoadImageFile(TranslatedPath("file", "Resource/Images/Scene/game_main.png"));
     timerImage = LoadImageFile("Resource/Images/Scene/Timer.png");
     gaugeImage = LoadImageFile("Resource/Images/TestCircle.png");
     LoadImageTiles("Resource/Images/2-4a/block.png", TileCount, TileCount, 1, TilePitch, TilePitch, blockTiles, 0, 0, 0);
@@ -120,15 +120,15 @@ void GameMain::Draw() {
     DrawImageTransformed(255, 655, 0.27, 0, timerImage, 1, 0, 0);
     // Before this frame's SetDefaultFontSize: in the scene's first frame
     // these take whatever size the previous scene left.
-    DrawDefaultText(40, 400, ShiftJis("ステージ："), 0, 0);
+    DrawDefaultText(40, 400, Translated("default font", "ステージ："), 0, 0);
     DrawDefaultTextF(350, 400, 0, "%d", stage + 1);
     DrawTarget();
     SetDefaultFontSize(40);
-    DrawFontText(20, 20, ShiftJis("おだい"), 0, font, 0, 0);
+    DrawFontText(20, 20, Translated("funwari-round_title", "おだい"), 0, font, 0, 0);
     DrawRadialGauge(262, 654, 100.0, gaugeImage, GaugeStart(), 1.0, 0, 0);
     DrawDefaultTextF(242, 635, 0, "%.2d", seconds);
     // Lined up with "おだい" above it, clear of the screen edge.
-    DrawFontText(20, 800, ShiftJis("STARTボタンでりせっと"), 0, font, 0, 0);
+    DrawFontText(20, 800, Translated("funwari-round_title", "STARTボタンでりせっと"), 0, font, 0, 0);
     pieceDrawer_.Draw(board->Pieces(), board->Tiles());
     if (bomb->state == Selected) {
         DrawImageTransformed(bomb->x, bomb->y, 0.25, 0, bomb->bombImage, 1, 0, 0);

@@ -39,16 +39,16 @@ void END::Draw() {
     };
     // Everything the game shows and plays was made for it by its own team.
     const Line lines[] = {
-        {80, ShiftJis("そざいていきょう"), font, 0xE1D000},
-        {300, "BGM", textFont, 0xFF0000},
-        {370, ShiftJis("ぴたぴたボックス　せいさくチーム"), textFont, 0x0000F0},
-        {430, ShiftJis("（プログラムで　つくった　オリジナルきょく）"), textFont, 0x0000F0},
-        {525, "SE", textFont, 0xFF0000},
-        {595, ShiftJis("ぴたぴたボックス　せいさくチーム"), textFont, 0x0000F0},
-        {690, ShiftJis("がぞう"), textFont, 0xFF0000},
-        {755, ShiftJis("ぴたぴたボックス　せいさくチーム"), textFont, 0x0000F0},
-        {820, ShiftJis("（プログラムで　かいた　オリジナルの　え）"), textFont, 0x0000F0},
-        {930, ShiftJis("ぷれいしてくれてありがとう"), thanksFont, 0xFF0000},
+        {80, Translated("funwari-round_s240", "そざいていきょう"), font, 0xE1D000},
+        {300, Translated("funwari-round", "BGM"), textFont, 0xFF0000},
+        {370, Translated("funwari-round", "ぴたぴたボックス　せいさくチーム"), textFont, 0x0000F0},
+        {430, Translated("funwari-round", "（プログラムで　つくった　オリジナルきょく）"), textFont, 0x0000F0},
+        {525, Translated("funwari-round", "SE"), textFont, 0xFF0000},
+        {595, Translated("funwari-round", "ぴたぴたボックス　せいさくチーム"), textFont, 0x0000F0},
+        {690, Translated("funwari-round", "がぞう"), textFont, 0xFF0000},
+        {755, Translated("funwari-round", "ぴたぴたボックス　せいさくチーム"), textFont, 0x0000F0},
+        {820, Translated("funwari-round", "（プログラムで　かいた　オリジナルの　え）"), textFont, 0x0000F0},
+        {930, Translated("funwari-round_s120", "ぷれいしてくれてありがとう"), thanksFont, 0xFF0000},
     };
     for (const Line& line : lines) DrawCentredText(line.y, line.text, line.colour, line.font, 0xFFFFFF);
 }

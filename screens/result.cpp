@@ -6,11 +6,12 @@
 #include "ranking/ranking_table.h"
 #include "screens/draw_ranking.h"
 #include "screens/input_ranking_scene.h"
+#include "screens/shift_jis.h"
 
 AbstractScene* MakeResult(int score) { return new Result(score); }
 
 Result::Result(int score) : score(score) {
-    backgroundImage = LoadImageFile("Resource/Images/Scene/clear.png", 0);
+    backgroundImage = LoadImageFile(TranslatedPath("file", "Resource/Images/Scene/clear.png"), 0);
     bgm = LoadSoundFile("Resource/Sounds/BGM/Result.mp3", 3, -1);
     PlaySound(bgm, kPlayLoop, 1);
     LoadRanking();

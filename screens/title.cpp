@@ -14,7 +14,8 @@
 #include "screens/shift_jis.h"
 
 Title::Title()
-    : menuTexts{ShiftJis("ぷれい"), ShiftJis("へるぷ"), ShiftJis("らんきんぐ"), ShiftJis("しゅうりょう")} {
+    : menuTexts{Translated("funwari-round_s120", "ぷれい"), Translated("funwari-round_s120", "へるぷ"), Translated("funwari-round_s120", "らんきんぐ"),
+                Translated("funwari-round_s120", "しゅうりょう")} {
     font = LoadFontFile("Resource/Fonts/funwari-round_s240.dft", 0);
     menuFont = LoadFontFile("Resource/Fonts/funwari-round_s120.dft", 0);
     backgroundImage = LoadImageFile("Resource/Images/Scene/title.png", 0);
@@ -89,7 +90,7 @@ void Title::Draw() {
     DrawImage(0, 0, backgroundImage, 0);
     const int b = FadeBrightness(fadeCount, kFadeUpdates);
     SetDrawBrightness(b, b, b);
-    DrawCentredText(100, ShiftJis("ぴたぴたボックス"), 0x66290E, font, 0xFFFFFF);
+    DrawCentredText(100, Translated("funwari-round_s240", "ぴたぴたボックス"), 0x66290E, font, 0xFFFFFF);
     ScreenBox menu;
     for (int i = 0; i < 4; ++i) Enclose(&menu, CentredTextBox(menuFont, 480 + 140 * i, menuTexts[i]));
     DrawTextPanel(menu, kTextPanelMid);

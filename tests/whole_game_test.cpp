@@ -1,6 +1,7 @@
 // A whole game in the headless runner, from the title to the end of the
-// credits, played by tests/scripts/whole_game.replay. Its screens are
-// compared with the reference images in tests/golden/screens/; with
+// credits, played by tests/scripts/whole_game.replay, in Japanese as written
+// and in English. Its screens are compared with the reference images in
+// tests/golden/screens/ (English: tests/golden/screens/en/); with
 // PITAPITA_UPDATE_GOLDEN=1 (make golden) the run writes them instead.
 #include <gtest/gtest.h>
 
@@ -50,7 +51,8 @@ std::vector<Capture> CapturesIn(const std::string& script) {
     return captures;
 }
 
-TEST(WholeGame, PlaysFromTheTitleToTheEndOfTheCreditsAndKeepsTheNewName) {
+// language: the runner's --lang, "" for the texts as written.
+void PlayWholeGame(const std::string& language, const fs::path& goldenFolder) {
     const std::string script = ScratchRanking::ReadFile(kScript);
     ASSERT_FALSE(script.empty()) << kScript;
     const std::vector<Capture> captures = CapturesIn(script);
@@ -68,6 +70,7 @@ TEST(WholeGame, PlaysFromTheTitleToTheEndOfTheCreditsAndKeepsTheNewName) {
     const std::string runner = otherRunner ? otherRunner : "'" PITAPITA_BINARY_DIR "/pitapita-replay'";
     std::string command = "cd '" + run.folder.string() + "' && " + runner + " --input '" +
                           kScript.string() + "' --frames 5000";
+    if (!language.empty()) command += " --lang " + language;
     for (const Capture& c : captures)
         command += " --capture " + std::to_string(c.frame) + ":" + (run.folder / (c.name + ".png")).string();
     const CommandRun game = RunCommand(command + " 2>&1");
@@ -80,12 +83,12 @@ TEST(WholeGame, PlaysFromTheTitleToTheEndOfTheCreditsAndKeepsTheNewName) {
     EXPECT_EQ(ranking.entries[0].score, 8) << run.Read();
 
     const bool update = std::getenv("PITAPITA_UPDATE_GOLDEN") != nullptr;
-    const fs::path diffs = fs::path(PITAPITA_BINARY_DIR) / "golden-diff";
+    const fs::path diffs = fs::path(PITAPITA_BINARY_DIR) / "golden-diff" / language;
     for (const Capture& c : captures) {
         const fs::path actual = run.folder / (c.name + ".png");
-        const fs::path golden = kGolden / (c.name + ".png");
+        const fs::path golden = goldenFolder / (c.name + ".png");
         if (update) {
-            fs::create_directories(kGolden);
+            fs::create_directories(goldenFolder);
             fs::copy_file(actual, golden, fs::copy_options::overwrite_existing);
             continue;
         }
@@ -107,5 +110,11 @@ TEST(WholeGame, PlaysFromTheTitleToTheEndOfTheCreditsAndKeepsTheNewName) {
         }
     }
 }
+
+TEST(WholeGame, PlaysFromTheTitleToTheEndOfTheCreditsAndKeepsTheNewName) { PlayWholeGame("", kGolden); }
+
+// Not under WholeGame: the browser's runner under node (make test-web) plays
+// that one, and its catalogues travel with the page instead.
+TEST(EnglishGame, PlaysFromTheTitleToTheEndOfTheCreditsInEnglish) { PlayWholeGame("en", kGolden / "en"); }
 
 }  // namespace

@@ -13,6 +13,7 @@ const AssetCommand kAssetCommands[] = {
     {"font-cut", "cut a font data file down to some of its characters", RunFontCutCommand},
     {"font-info", "print a font data file's header and metrics", RunFontInfoCommand},
     {"font-measure", "print texts' widths as the game measures them", RunFontMeasureCommand},
+    {"font-missing", "print the texts a font data file cannot draw whole", RunFontMissingCommand},
     {"font-render", "draw a text with a font data file onto a transparent PNG", RunFontRenderCommand},
 };
 const size_t kAssetCommandCount = sizeof kAssetCommands / sizeof kAssetCommands[0];

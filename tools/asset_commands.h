@@ -43,6 +43,7 @@ int RunFontMakeCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunFontCutCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunFontInfoCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunFontMeasureCommand(const std::vector<std::string>& args, CommandIo& io);
+int RunFontMissingCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunFontRenderCommand(const std::vector<std::string>& args, CommandIo& io);
 
 }  // namespace tools

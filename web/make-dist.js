@@ -42,10 +42,42 @@ function addHashed(stem, ext, bytes) {
   return name;
 }
 
+// The texts of every catalogue (po/*.po), source and translation, by the
+// context that names the font drawing them.
+function catalogueTexts() {
+  const byFont = {};
+  const dir = path.join(root, 'po');
+  for (const file of fs.readdirSync(dir).filter((n) => n.endsWith('.po'))) {
+    let field = null;
+    const entry = { msgctxt: '', msgid: '', msgstr: '' };
+    const finish = () => {
+      const font = entry.msgctxt.split('|')[0];
+      if (font) byFont[font] = (byFont[font] || '') + entry.msgid + entry.msgstr;
+      entry.msgctxt = entry.msgid = entry.msgstr = '';
+    };
+    for (const line of fs.readFileSync(path.join(dir, file), 'utf8').split('\n')) {
+      const m = /^(msgctxt|msgid|msgstr)\s+(".*")\s*$/.exec(line);
+      if (m) {
+        if (m[1] === 'msgctxt' || (m[1] === 'msgid' && field === 'msgstr')) finish();
+        field = m[1];
+        entry[field] += JSON.parse(m[2]);
+      } else if (/^".*"\s*$/.test(line) && field) {
+        entry[field] += JSON.parse(line.trim());
+      } else if (!line.trim()) {
+        if (field) finish();
+        field = null;
+      }
+    }
+    finish();
+  }
+  return byFont;
+}
+const catalogues = catalogueTexts();
+
 // Every character the default font can be asked to draw: the literals the
-// game passes to it, and printable ASCII for numbers, names and English texts.
+// game passes to it, its catalogue texts, and printable ASCII for numbers.
 function defaultFontText() {
-  let text = '';
+  let text = catalogues['default font'] || '';
   for (let c = 0x20; c < 0x7f; ++c) text += String.fromCharCode(c);
   let calls = 0;
   for (const dir of ['app', 'play', 'screens', 'ranking']) {
@@ -85,19 +117,26 @@ function cutResource() {
   for (let c = 0x20; c < 0x7f; ++c) ascii += String.fromCharCode(c);
   const tool = process.env.PITAPITA_ASSETS || path.join(root, 'build/pitapita-assets');
   for (const name of ['funwari-round', 'funwari-round_s120', 'funwari-round_s240', 'funwari-round_title']) {
-    let chars = ascii + fs.readFileSync(path.join(fonts, `${name}.txt`), 'utf8');
+    let chars = ascii + fs.readFileSync(path.join(fonts, `${name}.txt`), 'utf8') + (catalogues[name] || '');
     if (name === 'funwari-round') chars += fs.readFileSync(path.join(fonts, 'common.txt'), 'utf8');
     const list = path.join(work, `${name}.txt`);
     fs.writeFileSync(list, chars);
     const file = path.join(resource, 'Fonts', `${name}.dft`);
     execFileSync(tool, ['font-cut', file, file, '--chars', list], { stdio: ['ignore', 'ignore', 'inherit'] });
   }
+  // The build's own check that every translation can be drawn, on the cut fonts.
+  const mo = fs.readdirSync(locale).map((lang) => path.join(locale, lang, 'LC_MESSAGES', 'pitapitabox.mo'));
+  execFileSync(PYTHON, [path.join(root, 'po/check_catalogues.py'), tool, path.dirname(resource),
+    path.join(work, 'drawable.stamp'), ...mo], { stdio: 'inherit' });
   return resource;
 }
 
 const FACES = ['/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf', '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'];
 const text = defaultFontText();
-const packaged = [[cutResource(), '/game/Resource'], [path.join(root, 'data/rankingdata.txt'), '/game/rankingdata.txt']];
+// The catalogues the threaded build compiled (both builds compile the same).
+const locale = path.join(path.resolve(mtBuild), 'locale');
+const packaged = [[cutResource(), '/game/Resource'], [path.join(root, 'data/rankingdata.txt'), '/game/rankingdata.txt'],
+  [locale, '/game/locale']];
 for (const face of FACES) packaged.push([subsetFace(face, text), face]);
 
 // One data package for both builds, placed by its own loader script.

@@ -1,10 +1,11 @@
 #!/usr/bin/env node
-// The bundle played in headless Chromium by keyboard and mouse, served by
-// web/serve.js as `make web-serve` does, so the page runs the threaded game:
-// the title shows; A starts a stage; the bomb clears pieces (two stages of
-// them, so the score earns a place); the name is entered and the ranking
-// saved; after a reload the saved ranking is read back from IndexedDB. Along
-// the way: the threads the game keeps busy stay within the pool made for it.
+// The bundle played in headless Chromium set to Japanese, by keyboard and
+// mouse, served by web/serve.js as `make web-serve` does, so the page runs
+// the threaded game: the title shows; A starts a stage; the bomb clears
+// pieces (two stages of them, so the score earns a place); the name is typed
+// on the keyboard and the ranking saved; after a reload the saved ranking is
+// read back from IndexedDB. Along the way: the threads the game keeps busy
+// stay within the pool made for it.
 //   node web/smoke-test.js BUNDLE_FOLDER OUTPUT_FOLDER
 // Screenshots go to OUTPUT_FOLDER. Every wait is on a condition the page
 // reports, with a generous limit; a failure names what was awaited.
@@ -23,7 +24,7 @@ function log(text) { console.log(`[web smoke] ${text}`); }
 
 async function main() {
   const host = await startHost('web-serve', bundle);
-  const browser = await Chromium.launch();
+  const browser = await Chromium.launch({ lang: 'ja' });
   log(`${browser.version}, serving ${bundle} on port ${host.port}`);
   let page;
   try {
@@ -35,6 +36,7 @@ async function main() {
       await page.mouse('mouseReleased', 20, 20, 'left');
     });
     if (!page.console.includes('pitapita: ready (threads)')) throw new Error('an isolated page did not pick the threaded game');
+    if (!page.console.includes('pitapita: language ja')) throw new Error('the game did not follow the browser to Japanese');
     await d.watchThreads(page);
     await d.sleep(1500);  // the title's fade
     await page.screenshot(path.join(out, 'title.png'));
@@ -63,16 +65,16 @@ async function main() {
     await page.pressUntil('the name entry (A pressed on the result)', () => page.key('a', 'KeyA', 65),
       () => d.sceneSince(page, from, 'InputRankingScene'), d.SCENE_S * 1000);
     from = page.console.length;
-    // A types the letter under the keys' cursor (A), START (Enter) ends the
-    // name; an A that came too early for the scene is made up for here.
+    // The keyboard types the name, START (Enter) ends it; letters that came
+    // too early for the scene are made up for here.
     await page.pressUntil('the ranking to be kept in IndexedDB', async () => {
-      await page.key('a', 'KeyA', 65);
+      await page.type('Web');
       await d.sleep(500);
       await page.key('Enter', 'Enter', 13);
     }, () => page.console.slice(from).includes('pitapita: ranking kept'), d.SCENE_S * 1000);
     const saved = await page.evaluate("FS.readFile('/save/rankingdata.txt', { encoding: 'utf8' })");
     await page.screenshot(path.join(out, 'ranking.png'));
-    if (!/^\s*\d+\s+2\s+A+\s*$/m.test(saved)) throw new Error(`the saved ranking has no score 2 for "A":\n${saved}`);
+    if (!/^\s*\d+\s+2\s+(Web)+\s*$/m.test(saved)) throw new Error(`the saved ranking has no score 2 for "Web":\n${saved}`);
     log('the ranking was saved');
 
     const threads = await page.evaluate('window.pitapitaThreads');

@@ -35,14 +35,19 @@ pitapita_libraries(webdeps)
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-# The page's game. Its data comes in a package of its own (web/make-dist.js),
-# shared by the builds with and without threads.
+# The catalogues, as the desktop build makes them (which also checks them).
+include(${CMAKE_SOURCE_DIR}/po/catalogues.cmake)
+pitapita_catalogues("")
+
+# The page's game. Its data (with the catalogues in locale/ here) comes in a
+# package of its own (web/make-dist.js), shared by the builds with and without threads.
 add_executable(pitapita app/game_main.cpp)
 set_target_properties(pitapita PROPERTIES SUFFIX ".js")
 target_link_libraries(pitapita PRIVATE pitagame)
 target_compile_definitions(pitapita PRIVATE PITAPITA_DATA_FROM_PROGRAM=".")
 target_link_options(pitapita PRIVATE -lidbfs.js -sFORCE_FILESYSTEM=1 -sINITIAL_MEMORY=268435456
   "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','FS_createPath','FS_createDataFile','FS_createPreloadedFile']")
+add_dependencies(pitapita pitapita-catalogues)
 
 # The headless runner for node, reading and writing the host's files.
 add_executable(pitapita-replay app/replay_main.cpp)

@@ -1,14 +1,17 @@
-// The pad record, the Escape key and the pointer. The first SDL game
-// controller fills the pad record (SDL's mapping database gives every pad the
-// XInput layout); with none plugged in, the keyboard and the mouse stand in
+// The pad record, the Escape key, the pointer and typed text. The first SDL
+// game controller fills the pad record (SDL's mapping database gives every pad
+// the XInput layout); with none plugged in, the keyboard and the mouse stand in
 // for it, by the names the screens show (the key labelled A is pad A), and so
-// do the page's on-screen buttons in the browser. In
-// headless mode the runner's script feeds both instead.
+// do the page's on-screen buttons in the browser. In headless mode the
+// runner's script feeds both instead. While text input is on, the keys that
+// type are the player's text instead of pad buttons.
 #include "kit/window/input.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "kit/draw/backscreen.h"
 #include "kit/kit.h"
@@ -42,6 +45,14 @@ struct WheelNotches {
 std::array<WheelNotches, 4> wheel{};
 // A wheel spun freely must not scroll the menus for seconds afterwards.
 constexpr int kMaxPendingNotches = 4;
+
+bool textInput = false;
+std::string typed;  // UTF-8, a backspace as '\b', in the order typed
+
+// While text input is on, the keys of the buttons A, B, X and Y (letters and
+// the space bar, in any layout) type; the arrows and Enter (the D-pad and
+// START) keep their buttons.
+bool Types(int button) { return button > 4; }
 
 PadRecord scriptedPad{};
 int scriptedPointerX = 0, scriptedPointerY = 0;
@@ -147,7 +158,8 @@ void FillFromPad(PadRecord* record) {
 
 void FillFromKeyboard(PadRecord* record) {
     for (int key = 0; key < SDL_NUM_SCANCODES; ++key)
-        if ((keyDown[key] || keyTapped[key]) && keyButton[key] >= 0) record->buttons[keyButton[key]] = 1;
+        if ((keyDown[key] || keyTapped[key]) && keyButton[key] >= 0 && !(textInput && Types(keyButton[key])))
+            record->buttons[keyButton[key]] = 1;
     // A click grabs or drops where the mouse points, as A does where the stick points.
     if (mouseLeft || mouseLeftTapped) record->buttons[12] = 1;
     if (mouseRight || mouseRightTapped) record->buttons[13] = 1;
@@ -192,7 +204,23 @@ void ReleaseAllKeys() {
 void OpenInput() {
     ReleaseAllKeys();
     warp = WarpMemo{};
-    if (!Headless()) OpenFirstPad();
+    typed.clear();
+    if (Headless()) return;
+    OpenFirstPad();
+    // SDL starts with text input on; an input method's window should only
+    // show while the game asks for text.
+    if (textInput)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void FeedTypedText(const char* utf8) {
+    // A scene takes its text every frame; a flood beyond that is dropped whole.
+    constexpr size_t kTypedMax = 4096;
+    if (!textInput || !utf8) return;
+    const size_t length = std::strlen(utf8);
+    if (typed.size() + length <= kTypedMax) typed.append(utf8, length);
 }
 
 void CloseInput() {
@@ -216,8 +244,13 @@ InputAction HandleInputEvent(const SDL_Event& event) {
             keyDown[key] = true;
             if (!event.key.repeat) keyTapped[key] = true;
         }
+        // Held, it deletes letter after letter, as in any text field.
+        if (key == SDL_SCANCODE_BACKSPACE) FeedTypedText("\b");
         break;
     }
+    case SDL_TEXTINPUT:
+        FeedTypedText(event.text.text);
+        break;
     case SDL_KEYUP: {
         SDL_Scancode key = event.key.keysym.scancode;
         if (key < 0 || key >= SDL_NUM_SCANCODES) break;
@@ -312,6 +345,30 @@ int ReadGamepad(int inputType, PadRecord* record) {
     }
     kit::ForgetTaps();
     return 0;
+}
+
+int SetTextInputEnabled(int enabled) {
+    kit::textInput = enabled != 0;
+    kit::typed.clear();
+    if (!kit::Headless() && kit::Window()) {
+        if (kit::textInput)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+    return 0;
+}
+
+int TakeTypedText(char* buffer, int capacity) {
+    if (!buffer || capacity <= 0) return -1;
+    // Whole characters only: what does not fit waits for the next call.
+    size_t length = std::min(kit::typed.size(), static_cast<size_t>(capacity - 1));
+    while (length > 0 && length < kit::typed.size() && (static_cast<unsigned char>(kit::typed[length]) & 0xC0) == 0x80)
+        --length;
+    kit::typed.copy(buffer, length);
+    buffer[length] = '\0';
+    kit::typed.erase(0, length);
+    return static_cast<int>(length);
 }
 
 int IsKeyDown(int scanCode) {

@@ -12,6 +12,10 @@ void CloseInput();
 
 enum class InputAction { None, ToggleFullscreen };
 
+// Text typed while text input is on (SetTextInputEnabled), as SDL's text
+// events bring it; the tests' stand-in for a keyboard too.
+void FeedTypedText(const char* utf8);
+
 // Every window event passes through here; Alt+Enter and F11 come back as an
 // action (their keys never reach the game).
 InputAction HandleInputEvent(const SDL_Event& event);
