@@ -47,9 +47,9 @@ golden: build
 test: deps test-release test-sanitize test-fuzz-corpora test-web test-deb
 
 test-release:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
-	cmake --build build -j $(JOBS)
-	cd build && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPITAPITA_WERROR=ON \
@@ -91,9 +91,9 @@ web-serve: web-dist
 # the network gone; served by a plain static server (no threads) by touch,
 # and what the player sees when a browser or a host lets the page down.
 test-web: web-dist
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
-	cmake --build build -j $(JOBS) --target pitapita-tests
-	cd build && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen \
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target pitapita-tests
+	cd $(BUILD) && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen \
 	  PITAPITA_REPLAY_RUNNER="node --no-experimental-fetch $(abspath $(WEB_BUILD))/pitapita-replay.js" \
 	  PITAPITA_REPLAY_RESOURCE=$(abspath $(WEB_DIST))/resource/Resource \
 	  ./pitapita-tests --gtest_filter='WholeGame.*'
@@ -110,11 +110,11 @@ web-measure: web-dist
 # Builds the Debian packages (make deb), unpacks both into one folder and plays
 # the installed game there under Xvfb (the release build's test program drives it).
 test-deb: deb
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
-	cmake --build build -j $(JOBS) --target pitapita-tests
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target pitapita-tests
 	rm -rf build-deb/root
 	for p in build-deb/*.deb; do dpkg -x $$p build-deb/root; done
-	cd build && SDL_AUDIODRIVER=dummy PITAPITA_INSTALLED_ROOT=$(CURDIR)/build-deb/root \
+	cd $(BUILD) && SDL_AUDIODRIVER=dummy PITAPITA_INSTALLED_ROOT=$(CURDIR)/build-deb/root \
 	  ./pitapita-tests --gtest_filter='RealWindow.TheInstalledPackagesPlayFromTheirArchive'
 
 FUZZ_CMAKE = cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -153,13 +153,12 @@ bench: build
 	./scripts/run-benchmarks.sh $(BUILD)
 	./scripts/performance-report.sh $(BUILD) docs/performance.md
 
-# Redraws every picture and icon and re-renders every sound into data/Resource/ and
-# data/linux/ (Debian's python3
-# with PIL, numpy, scipy and colorspacious, lame and libebur128), then checks the block
-# colours' distances and the sounds' loudness and peaks. Slow (a few minutes); the results
-# are committed.
+# Remakes the fonts, redraws every picture and icon and re-renders every sound into
+# data/Resource/ and data/linux/ (Debian's python3 with PIL, numpy, scipy and
+# colorspacious, lame and libebur128), then checks the block colours' distances and the
+# sounds' loudness and peaks. Slow (a few minutes); the results are committed.
 DATA_PY = /usr/bin/python3
-data:
+data: fonts
 	./data/src/install-tools.sh
 	$(DATA_PY) data/src/make_images.py
 	$(DATA_PY) data/src/make_icons.py
@@ -172,8 +171,6 @@ data:
 # maker from Motoya L Maruberi; quick, and the results are committed too.
 fonts: build
 	PITAPITA_ASSETS=$(CURDIR)/$(BUILD)/pitapita-assets ./data/src/make-fonts.sh
-
-data: fonts
 
 # The two Debian packages, pitapitabox and pitapitabox-data, in build-deb/ (lintian-checked).
 deb: deps

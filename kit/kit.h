@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+namespace kit {
+// The back screen's size: the game's coordinates run over it whatever the window.
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+}  // namespace kit
+
 // ---- settings made before KitInit -------------------------------------------
 int SetWindowTitle(const char* utf8Title);
 int SetWindowClassName(const char* className);
@@ -32,6 +38,10 @@ int SetWindowVisible(int visible);
 // ---- time and chance ---------------------------------------------------------
 int GetTickMs();      // milliseconds, a 31-bit count that wraps
 int SleepMs(int ms);  // 0 or less returns at once
+// 1 when a SleepMs lets a playing sound go on; 0 in a browser page on its real
+// clock, whose sound is mixed only between frames, so a wait for a sound to
+// end goes on a frame at a time there.
+int SleepLetsSoundPlay();
 int RandomUpTo(int maxValue);  // uniform in 0..maxValue
 
 // ---- images and shapes -------------------------------------------------------
@@ -93,6 +103,11 @@ int SetSoundVolume(int volume, int handle);  // 255 nominal; above is louder
 int ReleaseSound(int handle);
 int ReleaseAllSounds();
 
+// ---- files -------------------------------------------------------------------
+// After writing a file the player keeps: makes it last where the platform
+// holds files in memory until told (a browser page's store). 0.
+int KeepSavedFiles();
+
 // ---- input --------------------------------------------------------------------
 constexpr int kInputPad1 = 0x1001;
 struct PadRecord {  // 26 bytes, the XInput-like layout the game expects
@@ -101,6 +116,26 @@ struct PadRecord {  // 26 bytes, the XInput-like layout the game expects
     int16_t leftX, leftY, rightX, rightY;
 };
 static_assert(sizeof(PadRecord) == 26, "pad record is 26 bytes");
+// The byte of PadRecord::buttons for each button: the bit order of the XInput
+// button word (10 and 11 are no button).
+namespace PadButton {
+enum : int {
+    Up = 0,
+    Down = 1,
+    Left = 2,
+    Right = 3,
+    Start = 4,
+    Back = 5,
+    LeftStick = 6,
+    RightStick = 7,
+    LeftShoulder = 8,
+    RightShoulder = 9,
+    A = 12,
+    B = 13,
+    X = 14,
+    Y = 15,
+};
+}  // namespace PadButton
 int ReadGamepad(int inputType, PadRecord* record);  // 0, or -1 with a zeroed record
 int IsKeyDown(int scanCode);                         // 1 = Escape
 // While on, what the player types (an input method's composed text too) is

@@ -9,16 +9,17 @@
 #include "screens/shift_jis.h"
 #include "screens/title.h"
 
+const SceneFiles<DrawRanking> DrawRanking::kFiles = {
+    {SceneFile<DrawRanking>::kPicture, "Resource/Images/Scene/title.png", [](DrawRanking& s) { return &s.image; }},
+    {SceneFile<DrawRanking>::kFont, "Resource/Fonts/funwari-round.dft", [](DrawRanking& s) { return &s.textFont; }},
+};
+
 DrawRanking::DrawRanking() {
-    image = LoadImageFile("Resource/Images/Scene/title.png", 0);
-    textFont = LoadFontFile("Resource/Fonts/funwari-round.dft", 0);
+    LoadSceneFiles(*this, kFiles);
     LoadRanking();
 }
 
-DrawRanking::~DrawRanking() {
-    ReleaseFont(textFont);
-    ReleaseImage(image);
-}
+DrawRanking::~DrawRanking() { ReleaseSceneFiles(*this, kFiles); }
 
 AbstractScene* DrawRanking::Update() {
     if (PadPressed(PadButton::A)) return new Title;

@@ -4,21 +4,22 @@
 #include "screens/screen_draw.h"
 #include "screens/shift_jis.h"
 
+const SceneFiles<END> END::kFiles = {
+    {SceneFile<END>::kFont, "Resource/Fonts/funwari-round_s240.dft", [](END& s) { return &s.font; }},
+    {SceneFile<END>::kFont, "Resource/Fonts/funwari-round.dft", [](END& s) { return &s.textFont; }},
+    {SceneFile<END>::kFont, "Resource/Fonts/funwari-round_s120.dft", [](END& s) { return &s.thanksFont; }},
+    {SceneFile<END>::kPicture, "Resource/Images/Scene/end.png", [](END& s) { return &s.backgroundImage; }},
+    {SceneFile<END>::kSound, "Resource/Sounds/BGM/End.mp3", [](END& s) { return &s.bgm; }},
+};
+
 END::END() {
-    font = LoadFontFile("Resource/Fonts/funwari-round_s240.dft", 0);
-    textFont = LoadFontFile("Resource/Fonts/funwari-round.dft", 0);
-    thanksFont = LoadFontFile("Resource/Fonts/funwari-round_s120.dft", 0);
-    backgroundImage = LoadImageFile("Resource/Images/Scene/end.png", 0);
-    bgm = LoadSoundFile("Resource/Sounds/BGM/End.mp3", 3, -1);
+    LoadSceneFiles(*this, kFiles);
     PlaySound(bgm, kPlayLoop, 1);
 }
 
 END::~END() {
     StopSound(bgm, 0);
-    ReleaseSound(bgm);
-    ReleaseImage(backgroundImage);
-    ReleaseFont(textFont);
-    ReleaseFont(thanksFont);
+    ReleaseSceneFiles(*this, kFiles);
 }
 
 AbstractScene* END::Update() {

@@ -9,30 +9,26 @@
 #include "screens/shift_jis.h"
 #include "screens/title.h"
 
+const SceneFiles<Help> Help::kFiles = {
+    {SceneFile<Help>::kFont, "Resource/Fonts/funwari-round_s120.dft", [](Help& s) { return &s.headingFont; }},
+    {SceneFile<Help>::kFont, "Resource/Fonts/funwari-round.dft", [](Help& s) { return &s.textFont; }},
+    {SceneFile<Help>::kPicture, "Resource/Images/Scene/title.png", [](Help& s) { return &s.backgroundImage; }},
+    {SceneFile<Help>::kPicture, "Resource/Images/gamepad.png", [](Help& s) { return &s.gamepadImage; }},
+    {SceneFile<Help>::kPicture, "Resource/Images/2-4a/Star.png", [](Help& s) { return &s.starImage; }},
+    {SceneFile<Help>::kPicture, "Resource/Images/2-4a/bomb_normal.png", [](Help& s) { return &s.bombImage; }},
+    {SceneFile<Help>::kSound, "Resource/Sounds/BGM/Result.mp3", [](Help& s) { return &s.bgm; }},
+    {SceneFile<Help>::kSound, "Resource/Sounds/SE/enter.mp3", [](Help& s) { return &s.enterSe; }},
+    {SceneFile<Help>::kSound, "Resource/Sounds/SE/Cursor_Move.mp3", [](Help& s) { return &s.cursorSe; }},
+};
+
 Help::Help() {
-    headingFont = LoadFontFile("Resource/Fonts/funwari-round_s120.dft", 0);
-    textFont = LoadFontFile("Resource/Fonts/funwari-round.dft", 0);
-    backgroundImage = LoadImageFile("Resource/Images/Scene/Title.png", 0);
-    gamepadImage = LoadImageFile("Resource/Images/gamepad.png", 0);
-    starImage = LoadImageFile("Resource/Images/2-4a/Star.png", 0);
-    bombImage = LoadImageFile("Resource/Images/2-4a/bomb_normal.png", 0);
-    bgm = LoadSoundFile("Resource/Sounds/BGM/Result.mp3", 3, -1);
-    enterSe = LoadSoundFile("Resource/Sounds/SE/enter.mp3", 3, -1);
-    cursorSe = LoadSoundFile("Resource/Sounds/SE/cursor_move.mp3", 3, -1);
+    LoadSceneFiles(*this, kFiles);
     PlaySound(bgm, kPlayLoop, 0);
 }
 
 Help::~Help() {
     StopSound(bgm, 0);
-    ReleaseImage(backgroundImage);
-    ReleaseImage(gamepadImage);
-    ReleaseImage(starImage);
-    ReleaseImage(bombImage);
-    ReleaseSound(enterSe);
-    ReleaseSound(cursorSe);
-    ReleaseSound(bgm);
-    ReleaseFont(headingFont);
-    ReleaseFont(textFont);
+    ReleaseSceneFiles(*this, kFiles);
     SetDrawBrightness(255, 255, 255);
 }
 

@@ -12,21 +12,25 @@
 #include "screens/screen_draw.h"
 #include "screens/shift_jis.h"
 
+const SceneFiles<InputRankingScene> InputRankingScene::kFiles = {
+    {SceneFile<InputRankingScene>::kFont, "Resource/Fonts/funwari-round.dft",
+     [](InputRankingScene& s) { return &s.textFont; }},
+    {SceneFile<InputRankingScene>::kPicture, "Resource/Images/Scene/title.png",
+     [](InputRankingScene& s) { return &s.image; }},
+    {SceneFile<InputRankingScene>::kSound, "Resource/Sounds/SE/enter.mp3",
+     [](InputRankingScene& s) { return &s.enterSe; }},
+};
+
 InputRankingScene::InputRankingScene(int score) : score(score) {
     LoadRanking();
-    textFont = LoadFontFile("Resource/Fonts/funwari-round.dft", 0);
-    image = LoadImageFile("Resource/Images/Scene/title.png", 0);
-    enterSe = LoadSoundFile("Resource/Sounds/SE/enter.mp3", 3, -1);
+    LoadSceneFiles(*this, kFiles);
     SetTextInputEnabled(1);
 }
 
 InputRankingScene::~InputRankingScene() {
     SetTextInputEnabled(0);
-    ReleaseFont(textFont);
-    ReleaseImage(image);
-    ReleaseSound(enterSe);
+    ReleaseSceneFiles(*this, kFiles);
 }
-
 // Row 4 holds only the digits (columns 0..9) and OK (column 11); the moves
 // step around its empty cells.
 void InputRankingScene::MoveUp() {

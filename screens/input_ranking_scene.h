@@ -6,9 +6,12 @@
 #include <string>
 
 #include "app/scene.h"
+#include "app/scene_files.h"
 
 class InputRankingScene final : public AbstractScene {
 public:
+    static const SceneFiles<InputRankingScene> kFiles;
+
     explicit InputRankingScene(int score);
     ~InputRankingScene() override;
     AbstractScene* Update() override;

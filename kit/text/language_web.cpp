@@ -1,6 +1,5 @@
 // The browser's catalogue lookup: the page's languages through SDL, the
 // catalogues in the page's data under /game/locale, read by MoCatalogue.
-#ifdef __EMSCRIPTEN__
 #include <SDL.h>
 
 #include <fstream>
@@ -53,4 +52,3 @@ const char* TranslateText(const char* context, const char* key) {
 }
 
 }  // namespace kit
-#endif

@@ -13,12 +13,11 @@
 #include <cstring>
 #include <string>
 
+#include "kit/backend.h"
 #include "kit/draw/backscreen.h"
 #include "kit/kit.h"
 #include "kit/log.h"
 #include "kit/platform.h"
-#include "kit/window/touch_buttons.h"
-#include "kit/window/window.h"
 
 namespace kit {
 namespace {
@@ -46,13 +45,15 @@ std::array<WheelNotches, 4> wheel{};
 // A wheel spun freely must not scroll the menus for seconds afterwards.
 constexpr int kMaxPendingNotches = 4;
 
+SDL_Window* pointerWindow = nullptr;  // the window, between OpenInput and CloseInput
+
 bool textInput = false;
 std::string typed;  // UTF-8, a backspace as '\b', in the order typed
 
 // While text input is on, the keys of the buttons A, B, X and Y (letters and
 // the space bar, in any layout) type; the arrows and Enter (the D-pad and
 // START) keep their buttons.
-bool Types(int button) { return button > 4; }
+bool Types(int button) { return button > PadButton::Start; }
 
 PadRecord scriptedPad{};
 int scriptedPointerX = 0, scriptedPointerY = 0;
@@ -93,13 +94,20 @@ constexpr struct {
     SDL_GameControllerButton sdl;
     int index;
 } kButtonOrder[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, 0},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 2},     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 3},
-    {SDL_CONTROLLER_BUTTON_START, 4},         {SDL_CONTROLLER_BUTTON_BACK, 5},
-    {SDL_CONTROLLER_BUTTON_LEFTSTICK, 6},     {SDL_CONTROLLER_BUTTON_RIGHTSTICK, 7},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 8},  {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 9},
-    {SDL_CONTROLLER_BUTTON_A, 12},            {SDL_CONTROLLER_BUTTON_B, 13},
-    {SDL_CONTROLLER_BUTTON_X, 14},            {SDL_CONTROLLER_BUTTON_Y, 15},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::Up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::Down},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::Left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::Right},
+    {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+    {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, PadButton::LeftStick},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PadButton::RightStick},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::LeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::RightShoulder},
+    {SDL_CONTROLLER_BUTTON_A, PadButton::A},
+    {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+    {SDL_CONTROLLER_BUTTON_X, PadButton::X},
+    {SDL_CONTROLLER_BUTTON_Y, PadButton::Y},
 };
 
 // Keys without a letter, by where they are.
@@ -107,8 +115,10 @@ constexpr struct {
     SDL_Scancode key;
     int index;
 } kKeysByPosition[] = {
-    {SDL_SCANCODE_UP, 0},     {SDL_SCANCODE_DOWN, 1},     {SDL_SCANCODE_LEFT, 2}, {SDL_SCANCODE_RIGHT, 3},
-    {SDL_SCANCODE_RETURN, 4}, {SDL_SCANCODE_KP_ENTER, 4}, {SDL_SCANCODE_SPACE, 12},
+    {SDL_SCANCODE_UP, PadButton::Up},        {SDL_SCANCODE_DOWN, PadButton::Down},
+    {SDL_SCANCODE_LEFT, PadButton::Left},    {SDL_SCANCODE_RIGHT, PadButton::Right},
+    {SDL_SCANCODE_RETURN, PadButton::Start}, {SDL_SCANCODE_KP_ENTER, PadButton::Start},
+    {SDL_SCANCODE_SPACE, PadButton::A},
 };
 
 // Letters, by the label the player's layout gives the key. Z as well as A,
@@ -117,13 +127,13 @@ int ButtonOfLetter(char letter) {
     switch (letter) {
     case 'a':
     case 'z':
-        return 12;
+        return PadButton::A;
     case 'b':
-        return 13;
+        return PadButton::B;
     case 'x':
-        return 14;
+        return PadButton::X;
     case 'y':
-        return 15;
+        return PadButton::Y;
     default:
         return -1;
     }
@@ -161,9 +171,9 @@ void FillFromKeyboard(PadRecord* record) {
         if ((keyDown[key] || keyTapped[key]) && keyButton[key] >= 0 && !(textInput && Types(keyButton[key])))
             record->buttons[keyButton[key]] = 1;
     // A click grabs or drops where the mouse points, as A does where the stick points.
-    if (mouseLeft || mouseLeftTapped) record->buttons[12] = 1;
-    if (mouseRight || mouseRightTapped) record->buttons[13] = 1;
-    if (mouseMiddle || mouseMiddleTapped) record->buttons[14] = 1;
+    if (mouseLeft || mouseLeftTapped) record->buttons[PadButton::A] = 1;
+    if (mouseRight || mouseRightTapped) record->buttons[PadButton::B] = 1;
+    if (mouseMiddle || mouseMiddleTapped) record->buttons[PadButton::X] = 1;
     for (int direction = 0; direction < 4; ++direction) {
         WheelNotches& notches = wheel[direction];
         if (notches.down) {
@@ -174,7 +184,7 @@ void FillFromKeyboard(PadRecord* record) {
             record->buttons[direction] = 1;
         }
     }
-    AddTouchButtons(record->buttons);
+    backend::AddTouchButtons(record->buttons);
 }
 
 void AddNotches(int direction, int count) {
@@ -201,7 +211,8 @@ void ReleaseAllKeys() {
 
 }  // namespace
 
-void OpenInput() {
+void OpenInput(SDL_Window* window) {
+    pointerWindow = window;
     ReleaseAllKeys();
     warp = WarpMemo{};
     typed.clear();
@@ -224,6 +235,7 @@ void FeedTypedText(const char* utf8) {
 }
 
 void CloseInput() {
+    pointerWindow = nullptr;
     ClosePad();
     ReleaseAllKeys();
 }
@@ -350,7 +362,7 @@ int ReadGamepad(int inputType, PadRecord* record) {
 int SetTextInputEnabled(int enabled) {
     kit::textInput = enabled != 0;
     kit::typed.clear();
-    if (!kit::Headless() && kit::Window()) {
+    if (!kit::Headless() && kit::pointerWindow) {
         if (kit::textInput)
             SDL_StartTextInput();
         else
@@ -381,7 +393,7 @@ int IsKeyDown(int scanCode) {
 
 int GetPointerPosition(int* x, int* y) {
     int px = 0, py = 0;
-    SDL_Window* window = kit::Scripted() ? nullptr : kit::Window();
+    SDL_Window* window = kit::Scripted() ? nullptr : kit::pointerWindow;
     if (!window) {
         px = kit::scriptedPointerX;
         py = kit::scriptedPointerY;
@@ -408,7 +420,7 @@ int GetPointerPosition(int* x, int* y) {
 int SetPointerPosition(int x, int y) {
     x = std::clamp(x, 0, kit::kScreenWidth - 1);
     y = std::clamp(y, 0, kit::kScreenHeight - 1);
-    SDL_Window* window = kit::Scripted() ? nullptr : kit::Window();
+    SDL_Window* window = kit::Scripted() ? nullptr : kit::pointerWindow;
     if (!window) {
         kit::SetScriptedPointer(x, y);
         return 0;

@@ -6,8 +6,9 @@
 namespace kit {
 
 // KitInit / KitShutdown: open the first game controller that is already
-// plugged in, or forget every device.
-void OpenInput();
+// plugged in and take the window the pointer lies in (null when headless),
+// or forget every device.
+void OpenInput(SDL_Window* pointerWindow);
 void CloseInput();
 
 enum class InputAction { None, ToggleFullscreen };

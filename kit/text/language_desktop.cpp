@@ -1,6 +1,5 @@
 // The desktop's catalogue lookup: glibc's gettext, with the catalogues beside
 // the program (the build tree) or in the install tree's share/locale.
-#ifndef __EMSCRIPTEN__
 #include <libintl.h>
 
 #include <clocale>
@@ -64,4 +63,3 @@ const char* TranslateText(const char* context, const char* key) {
 }
 
 }  // namespace kit
-#endif
