@@ -58,7 +58,10 @@ void PlayWholeGame(const std::string& language, const fs::path& goldenFolder) {
     const std::vector<Capture> captures = CapturesIn(script);
 
     ScratchRanking run;  // the game's working folder
-    fs::create_directory_symlink(kSource / "data/Resource", run.folder / "Resource");
+    // PITAPITA_REPLAY_RESOURCE names another Resource folder to play from (the
+    // browser bundle's, with its fonts cut: make test-web).
+    const char* otherResource = std::getenv("PITAPITA_REPLAY_RESOURCE");
+    fs::create_directory_symlink(otherResource ? fs::path(otherResource) : kSource / "data/Resource", run.folder / "Resource");
     fs::copy_file(kSource / "data/rankingdata.txt", run.file);
 
     // PITAPITA_REPLAY_RUNNER names another build of the runner to play the

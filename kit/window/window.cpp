@@ -16,6 +16,7 @@
 #include "kit/kit.h"
 #include "kit/log.h"
 #include "kit/platform.h"
+#include "kit/sound/sound.h"
 #include "kit/window/x11_watch.h"
 
 namespace kit {
@@ -363,12 +364,25 @@ int PumpEvents() {
     return kit::state.closed ? -1 : 0;
 }
 
-int PresentScreen() {
-    if (!kit::state.window || kit::X11WindowGone()) return 0;
-    if (!kit::state.renderer) return kit::PresentToSurface();
-    SDL_UpdateTexture(kit::state.texture, nullptr, kit::BackScreenPixels(), kit::kScreenWidth * 4);
-    kit::PresentAgain();
+namespace kit {
+namespace {
+
+int PresentBackScreen() {
+    if (!state.window || X11WindowGone()) return 0;
+    if (!state.renderer) return PresentToSurface();
+    SDL_UpdateTexture(state.texture, nullptr, BackScreenPixels(), kScreenWidth * 4);
+    PresentAgain();
     return 0;
+}
+
+}  // namespace
+}  // namespace kit
+
+int PresentScreen() {
+    const int result = kit::PresentBackScreen();
+    // Work kept for between frames comes once the picture is handed over.
+    kit::DecodeSoundsBetweenFrames();
+    return result;
 }
 
 int SetWindowVisible(int visible) {
@@ -382,7 +396,9 @@ int SetWindowVisible(int visible) {
         if (!kit::state.shownOnce) {
             kit::state.shownOnce = true;
             kit::PresentAgain();
-            kit::Log("first frame shown %.0f ms after the program started", kit::MsSinceProcessStart());
+            // Where the process's start is unknown (a browser has no /proc), there is nothing to tell.
+            if (const double ms = kit::MsSinceProcessStart(); ms >= 0)
+                kit::Log("first frame shown %.0f ms after the program started", ms);
         }
     } else {
         SDL_HideWindow(kit::state.window);
