@@ -1,5 +1,8 @@
 #include "ranking/ranking_table.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -150,7 +153,12 @@ void NoteLock(const RankingFileLock& lock) {
 }  // namespace
 
 void LoadRanking() {
-    // A missing file is written: that must not land over another game's save.
+    // Reading needs no lock, since a save replaces the file whole; but a
+    // missing file is written, which must not land over another game's save.
+    if (::access(RankingFilePath().c_str(), F_OK) == 0 || errno != ENOENT) {
+        Load();
+        return;
+    }
     const RankingFileLock lock(RankingFilePath());
     NoteLock(lock);
     Load();
