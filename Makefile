@@ -131,12 +131,15 @@ test-fuzz-corpora:
 	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	./scripts/replay-fuzz-corpora.sh build-fuzz
 
-# Runs each fuzz target for FUZZ_SECONDS (default 300) on its corpus.
+# Runs each fuzz target (or only those in FUZZ_ONLY) for FUZZ_SECONDS (default
+# 300) on its corpus, FUZZ_JOBS of them at a time.
 FUZZ_SECONDS ?= 300
+FUZZ_JOBS ?= 1
+FUZZ_ONLY ?=
 fuzz: deps
 	$(FUZZ_CMAKE)
 	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
-	./scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+	FUZZ_JOBS=$(FUZZ_JOBS) ./scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_ONLY)
 
 # The game data as one keyed archive, beside (not in) the folder the game runs in:
 # copy it next to a Resource folder to have the game read from it.

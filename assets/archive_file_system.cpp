@@ -359,14 +359,16 @@ bool ArchiveFileSystem::ListArchiveDirectory(const ResourceArchive& archive, con
     if (!ToArchiveCodePage(inArchivePattern, archive.codePage(), &spelled)) return false;
     const size_t cut = FindLastPathSeparator(spelled, archive.codePage());
     const std::string folder = cut == std::string::npos ? "" : spelled.substr(0, cut);
-    const std::string pattern = UpperCaseName(cut == std::string::npos ? spelled : spelled.substr(cut + 1),
-                                              archive.codePage());
+    const std::string name = cut == std::string::npos ? spelled : spelled.substr(cut + 1);
+    // Stored upper-case names may be folded either way.
+    const std::string pattern = UpperCaseName(name, archive.codePage(), NameFolding::kEveryByte);
+    const std::string leadOnlyPattern = UpperCaseName(name, archive.codePage(), NameFolding::kLeadBytesOnly);
     const int directory = archive.FindDirectory(folder);
     if (directory < 0) return false;
     const ArchiveDirectory& d = archive.directories()[directory];
     for (int i = d.firstItem; i < d.firstItem + d.itemCount; ++i) {
         const ArchiveItem& item = archive.items()[i];
-        if (!MatchesWildcard(item.upperName, pattern)) continue;
+        if (!MatchesWildcard(item.upperName, pattern) && !MatchesWildcard(item.upperName, leadOnlyPattern)) continue;
         FindRecord record;
         record.name = kit::DecodeToUtf8(item.storedName, int(archive.codePage()));
         record.directory = item.entry.IsDirectory();

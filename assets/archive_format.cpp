@@ -90,12 +90,12 @@ bool IsLeadByte(uint8_t byte, uint32_t codePage) {
 
 }  // namespace
 
-std::string UpperCaseName(std::string_view name, uint32_t codePage) {
+std::string UpperCaseName(std::string_view name, uint32_t codePage, NameFolding folding) {
     std::string upper(name);
     for (size_t i = 0; i < upper.size(); ++i) {
         const uint8_t byte = uint8_t(upper[i]);
-        if (IsLeadByte(byte, codePage))
-            ++i;  // its trail byte may look like a-z but is not a letter
+        if (folding == NameFolding::kLeadBytesOnly && IsLeadByte(byte, codePage))
+            ++i;
         else if (byte >= 'a' && byte <= 'z')
             upper[i] = char(byte - 'a' + 'A');
     }
@@ -132,8 +132,8 @@ NameKey MakeNameKey(std::string_view upperName) {
     return key;
 }
 
-std::string MakeNameRecord(std::string_view name, uint32_t codePage) {
-    const NameKey key = MakeNameKey(UpperCaseName(name, codePage));
+std::string MakeNameRecord(std::string_view name, uint32_t codePage, NameFolding folding) {
+    const NameKey key = MakeNameKey(UpperCaseName(name, codePage, folding));
     std::string record(4, '\0');
     WriteLe16(reinterpret_cast<uint8_t*>(record.data()), key.unitCount);
     WriteLe16(reinterpret_cast<uint8_t*>(record.data()) + 2, key.checkSum);

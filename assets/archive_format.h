@@ -67,8 +67,13 @@ void SerializeDirectoryRecord(const DirectoryRecord& record, uint8_t* bytes);
 // A code page the archive may name; any other number is read as 932.
 bool IsKnownArchiveCodePage(uint32_t codePage);
 
-// ASCII a-z to A-Z, leaving the trail bytes of double-byte code pages alone.
-std::string UpperCaseName(std::string_view name, uint32_t codePage);
+// How a stored upper-case name was made from the name. The format folds ASCII
+// a-z to A-Z at every byte, trail bytes of double-byte characters included
+// (ト 0x83 0x67 becomes エ 0x83 0x47); some writers, ours among them once,
+// left trail bytes alone. Readers try both, the format's first.
+enum class NameFolding { kEveryByte, kLeadBytesOnly };
+
+std::string UpperCaseName(std::string_view name, uint32_t codePage, NameFolding folding);
 
 // The first '\\' or '/' of text at or after from (which must start a
 // character), or npos. In a double-byte code page the second byte of a
@@ -88,7 +93,7 @@ NameKey MakeNameKey(std::string_view upperName);
 
 // The bytes of a NameRecord: unit count, check sum, padded upper-case name,
 // then the name as stored, NUL-terminated.
-std::string MakeNameRecord(std::string_view name, uint32_t codePage);
+std::string MakeNameRecord(std::string_view name, uint32_t codePage, NameFolding folding);
 
 using ArchiveKey = std::array<uint8_t, 7>;
 

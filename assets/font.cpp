@@ -51,7 +51,11 @@ std::unique_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, int outlineWid
     std::unique_ptr<FontFile> file = FontFile::Parse(std::move(bytes), &status, &reason);
     if (status == FontLoadStatus::kOk) {
         try {
-            if (!reason.empty() && !why) kit::Log("Font Data File Load : %s : %s", name, reason.c_str());
+            if (why) {
+                *why = reason;
+            } else if (!reason.empty()) {
+                kit::Log("Font Data File Load : %s : %s", name, reason.c_str());
+            }
             return std::unique_ptr<Font>(new Font(std::move(file), outlineWidth));
         } catch (const std::bad_alloc&) {
             status = FontLoadStatus::kOutOfMemory;
@@ -60,13 +64,12 @@ std::unique_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, int outlineWid
     }
     if (why) {
         *why = reason;
-    } else if (status == FontLoadStatus::kDamaged) {
-        kit::Log("Font Data File Damaged : %s : %s", name, reason.c_str());
     } else if (status == FontLoadStatus::kOutOfMemory) {
         kit::Log("Font Data File Load : Memory Alloc Error : %s", name);
+    } else {
+        // Another kind of file, too: without a line the game just draws no text.
+        kit::Log("Font Data File Damaged : %s : %s", name, reason.c_str());
     }
-    // Bytes that are no font data file at all (another kind of file at the
-    // path) are not a damaged font: no log line.
     return nullptr;
 }
 

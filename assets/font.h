@@ -43,9 +43,9 @@ public:
     static constexpr int kMaxOutlineWidth = 16;
 
     // From a font data file's bytes; name is only used in log lines. On
-    // failure logs the reason (except for a file that is not a font data file
-    // at all) and returns null; when why is given, the reason goes there
-    // instead of the log.
+    // failure logs the reason and returns null; when why is given, the reason
+    // for a null result, or what a font that loads had to pass over, goes
+    // there instead of the log.
     static std::unique_ptr<Font> FromBytes(std::vector<uint8_t> bytes, int outlineWidth, const char* name,
                                            std::string* why = nullptr);
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "assets/codec_block.h"
+#include "kit/file_kind.h"
 #include "kit/text/text_codec.h"
 
 namespace assets {
@@ -62,7 +63,7 @@ bool FontFile::Load(std::vector<uint8_t> bytes, FontLoadStatus* status, std::str
     const uint64_t fileSize = file_.size();
     if (fileSize < 4 || std::memcmp(file_.data(), kMagic, 4) != 0) {
         *status = FontLoadStatus::kNotAFontFile;
-        *why = "not a font data file";
+        *why = kit::NotA("a font data file", file_.data(), file_.size());
         return false;
     }
     *status = FontLoadStatus::kDamaged;

@@ -59,7 +59,7 @@ private:
 };
 
 // A font file through the parsed-font store. Quiet, for the preload: the
-// load that needs the font says what is wrong with it.
+// load that needs a font it could not make says what is wrong with it.
 struct FontSteps {
     const char* path;
     int edgeSize;
@@ -93,7 +93,11 @@ struct FontSteps {
         std::string why;
         std::shared_ptr<assets::Font> font =
             assets::Font::FromBytes(std::move(bytes), edgeSize, path, quiet ? &why : nullptr);
-        if (font) Parsed().Keep(std::move(kept), edgeSize, font, 0, stamp);
+        if (!font) return nullptr;
+        // A load finds a preloaded font parsed and has nothing to say, so the
+        // preload tells what it passed over.
+        if (!why.empty()) Log("Font Data File Load : %s : %s", path, why.c_str());
+        Parsed().Keep(std::move(kept), edgeSize, font, 0, stamp);
         return font;
     }
 };

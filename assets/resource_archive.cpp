@@ -264,13 +264,19 @@ bool ResourceArchive::CheckTree(std::string* why) {
 }
 
 int ResourceArchive::FindInDirectory(int directory, std::string_view name, bool wantDirectory) const {
-    const NameKey key = MakeNameKey(UpperCaseName(name, header_.codePage));
     const ArchiveDirectory& d = directories_[directory];
-    for (int i = d.firstItem; i < d.firstItem + d.itemCount; ++i) {
-        const ArchiveItem& item = items_[i];
-        if (item.entry.IsDirectory() == wantDirectory && item.unitCount == key.unitCount &&
-            item.checkSum == key.checkSum && item.paddedUpperName == key.padded)
-            return i;
+    std::string previous;
+    for (const NameFolding folding : {NameFolding::kEveryByte, NameFolding::kLeadBytesOnly}) {
+        std::string upper = UpperCaseName(name, header_.codePage, folding);
+        if (folding != NameFolding::kEveryByte && upper == previous) break;
+        const NameKey key = MakeNameKey(upper);
+        for (int i = d.firstItem; i < d.firstItem + d.itemCount; ++i) {
+            const ArchiveItem& item = items_[i];
+            if (item.entry.IsDirectory() == wantDirectory && item.unitCount == key.unitCount &&
+                item.checkSum == key.checkSum && item.paddedUpperName == key.padded)
+                return i;
+        }
+        previous = std::move(upper);
     }
     return -1;
 }

@@ -1,5 +1,5 @@
-// Any bytes as a resource archive: opened with the key the seeds were made
-// with, then every member looked up by its path, read whole and read again
+// Any bytes as a resource archive: opened with whichever of the seeds' keys
+// fits, then every member looked up by its path, read whole and read again
 // in pieces with seeks.
 #include <cstdint>
 #include <string>
@@ -10,8 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string why;
-    std::shared_ptr<const assets::ResourceArchive> archive = assets::ResourceArchive::Open(
-        assets::ArchiveSourceFromMemory(std::vector<uint8_t>(data, data + size)), "fuzz_key_01.png", "pitapita", &why);
+    // A short key is filled from the default key text; the last is UTF-8.
+    std::shared_ptr<const assets::ResourceArchive> archive;
+    for (const char* key : {"fuzz_key_01.png", "ab", "\xE3\x81\xB4\xE3\x81\x9F_key"}) {
+        archive = assets::ResourceArchive::Open(assets::ArchiveSourceFromMemory(std::vector<uint8_t>(data, data + size)),
+                                                key, "pitapita", &why);
+        if (archive) break;
+    }
     if (!archive) return 0;
     for (const assets::ArchiveItem& item : archive->items()) {
         std::string path(item.upperName);

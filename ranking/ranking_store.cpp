@@ -1,13 +1,23 @@
 #include "ranking/ranking_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
+
+void (*stepHook)(const char*) = nullptr;
+
+// A save takes milliseconds; a game that holds the lock longer has hung.
+constexpr int kLockWaitMs = 5000;
 
 std::string Why(const std::string& what, const std::string& path, int error) {
     return what + " " + path + ": " + std::strerror(error);
@@ -115,6 +125,71 @@ bool KeepBackup(const std::string& path, std::string* backup, std::string* why) 
 
 }  // namespace
 
+RankingFileLock::RankingFileLock(const std::string& rankingPath) {
+    const std::string lockPath = rankingPath + ".lock";
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // A lock file of a read-only folder can still be locked, if it is there.
+    if (fd_ < 0 && (errno == EROFS || errno == EACCES)) fd_ = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ < 0) {
+        why_ = ::Why("cannot open the lock file", lockPath, errno);
+        return;
+    }
+    for (int waited = 0;;) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error != EWOULDBLOCK || waited >= kLockWaitMs) {
+            why_ = error == EWOULDBLOCK ? "another game has held " + lockPath + " for " +
+                                              std::to_string(kLockWaitMs / 1000) + " s"
+                                        : ::Why("cannot lock", lockPath, error);
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        ::usleep(5000);
+        waited += 5;
+    }
+}
+
+RankingFileLock::~RankingFileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+}
+
+void RemoveDeadSaves(const std::string& path, std::vector<std::string>* removed) {
+    const std::string folder = FolderOf(path);
+    const size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const std::string prefix = base + ".", suffix = ".new";
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const bool older = name == base + suffix;
+        if (!older && (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+                       name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0))
+            continue;
+        bool dead = false;
+        if (older) {
+            // An older build's, which takes no lock: only one long left alone is surely dead.
+            struct stat st;
+            dead = ::fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   st.st_mtime < std::time(nullptr) - 60;
+        } else if (const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+                   middle.size() <= 9 && middle.find_first_not_of("0123456789") == std::string::npos) {
+            const pid_t pid = static_cast<pid_t>(std::stol(middle));
+            dead = pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+        }
+        if (dead && ::unlinkat(dirfd(dir), name.c_str(), 0) == 0) removed->push_back(folder + "/" + name);
+    }
+    ::closedir(dir);
+}
+
+void SetRankingSaveStepHook(void (*hook)(const char* step)) { stepHook = hook; }
+
+void RankingSaveStep(const char* step) {
+    if (stepHook) stepHook(step);
+}
+
 RankingReadStatus ReadRankingFile(const std::string& path, ParsedRanking* parsed, std::string* why) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
@@ -142,7 +217,8 @@ RankingReadStatus ReadRankingFile(const std::string& path, ParsedRanking* parsed
 
 bool SaveRankingFile(const std::string& path, const RankingTableData& table, bool keepOld, std::string* why,
                      std::vector<std::string>* notes) {
-    const std::string tempPath = path + ".new";
+    // Its own name: another game saving now must never find, remove or rename it.
+    const std::string tempPath = path + "." + std::to_string(::getpid()) + ".new";
     if (!WriteSynced(tempPath, FormatRanking(table), why)) {
         ::unlink(tempPath.c_str());
         return false;
@@ -155,6 +231,7 @@ bool SaveRankingFile(const std::string& path, const RankingTableData& table, boo
         }
         notes->push_back("kept the old " + path + " as " + backup);
     }
+    RankingSaveStep("written");
     if (std::rename(tempPath.c_str(), path.c_str()) != 0) {
         *why = Why("cannot replace", path, errno);
         ::unlink(tempPath.c_str());
@@ -170,5 +247,6 @@ bool SaveRankingFile(const std::string& path, const RankingTableData& table, boo
         if (::fsync(dirFd) != 0) notes->push_back(Why("cannot sync the folder", folder, errno));
         ::close(dirFd);
     }
+    RankingSaveStep("replaced");
     return true;
 }

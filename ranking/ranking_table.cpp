@@ -1,5 +1,8 @@
 #include "ranking/ranking_table.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -136,10 +139,44 @@ OnDisk Load() {
 
 }  // namespace
 
-void LoadRanking() { Load(); }
+namespace {
+
+// A lock that cannot be had is logged once for each ranking file.
+void NoteLock(const RankingFileLock& lock) {
+    static std::string toldFor;
+    if (lock.Held() || toldFor == RankingFilePath()) return;
+    toldFor = RankingFilePath();
+    kit::Log("ranking: saving without a lock, so another game saving at the same moment may lose its score (%s)",
+             lock.Why().c_str());
+}
+
+}  // namespace
+
+void LoadRanking() {
+    // Reading needs no lock, since a save replaces the file whole; but a
+    // missing file is written, which must not land over another game's save.
+    if (::access(RankingFilePath().c_str(), F_OK) == 0 || errno != ENOENT) {
+        Load();
+        return;
+    }
+    const RankingFileLock lock(RankingFilePath());
+    NoteLock(lock);
+    Load();
+}
 
 void RegisterScore(int score, const char* name) {
+    RankingSaveStep("start");
+    const RankingFileLock lock(RankingFilePath());
+    NoteLock(lock);
+    RankingSaveStep("locked");
+    // Read again under the lock: the score joins what the file holds now,
+    // another game's save of a moment ago included.
     OnDisk disk = Load();
     if (!InsertScore(RankingTable, score, name)) return;
+    RankingSaveStep("merged");
     Save(RankingTable, disk);
+    if (!lock.Held()) return;
+    std::vector<std::string> removed;
+    RemoveDeadSaves(RankingFilePath(), &removed);
+    for (const std::string& file : removed) kit::Log("ranking: removed %s, left by a save that never finished", file.c_str());
 }

@@ -11,6 +11,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "assets/byte_order.h"
 #include "kit/draw/backscreen.h"
 #include "kit/pictures/image_store.h"
 #include "kit/kit.h"
@@ -246,23 +247,45 @@ TEST_F(FontText, LogsWhyALoadFailed) {
     std::vector<uint8_t> damaged = fonttest::Bytes(TestFont());
     damaged.resize(40);
     const std::string damagedPath = WriteFile("damaged.dft", damaged);
+    const std::string empty = WriteFile("empty.dft", {});
+    const std::string png = WriteFile("picture.dft", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13});
     const struct {
         std::string path;
-        const char* logLine;  // null: nothing about the font is logged
+        std::string logLine;
     } cases[] = {
         {"no/such/font.dft", "Font Data File Open Error : no/such/font.dft"},
-        {notAFont, nullptr},
-        {damagedPath, "Font Data File Damaged : "},
+        {notAFont, "Font Data File Damaged : " + notAFont + " : not a font data file\n"},
+        {empty, "Font Data File Damaged : " + empty + " : not a font data file, but an empty file\n"},
+        {png, "Font Data File Damaged : " + png + " : not a font data file, but a PNG picture\n"},
+        {damagedPath, "Font Data File Damaged : " + damagedPath + " : "},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(LoadFontFile(c.path.c_str(), 0), -1) << c.path;
         const std::string log = testing::internal::GetCapturedStderr();
-        if (c.logLine) {
-            EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
-        } else {
-            EXPECT_EQ(log.find("Font Data File"), std::string::npos) << log;
-        }
+        EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
+        EXPECT_EQ(log.find("Font Data File", log.find("Font Data File") + 1), std::string::npos) << log;
+    }
+}
+
+// A font with a bad glyph still loads; the glyphs it passes over are logged
+// once, whether the preload or the load parsed it.
+TEST_F(FontText, APreloadedFontTellsWhatItPassedOver) {
+    for (const bool preload : {false, true}) {
+        // Other bytes each time: parsed fonts are found again by their bytes.
+        std::vector<uint8_t> bytes = fonttest::Bytes(TestFont(), true, false);
+        assets::WriteLe32(&bytes[fonttest::StoredGlyphFieldAt(preload ? 1 : 0, fontfile::kGlyphImageOffsetAt)],
+                          0x10000000);
+        const std::string path = WriteFile(preload ? "bad-glyph-preloaded.dft" : "bad-glyph.dft", bytes);
+        testing::internal::CaptureStderr();
+        if (preload) kit::PreloadFonts({path});
+        const int font = LoadFontFile(path.c_str(), 0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(font, -1);
+        EXPECT_NE(log.find("Font Data File Load : " + path + " : 1 glyph entries left out"), std::string::npos)
+            << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        ReleaseFont(font);
     }
 }
 

@@ -29,6 +29,9 @@ namespace {
 std::string ReadAll(const fs::path& path) { return ScratchRanking::ReadFile(path); }
 void WriteAll(const fs::path& path, const std::string& text) { ScratchRanking::WriteFile(path, text); }
 
+// Where a save of this process writes before its rename.
+fs::path OwnTemporaryFile(const fs::path& file) { return file.string() + "." + std::to_string(::getpid()) + ".new"; }
+
 bool InTable(const char* name, int score) {
     for (const RankingEntry& e : RankingTable)
         if (std::strcmp(e.name, name) == 0 && e.score == score) return true;
@@ -73,7 +76,7 @@ int RunChildJob(const std::string& job, const std::string& dir) {
     LoadRanking();
     std::printf("kept=%d\n", InTable("Hero", 7) ? 1 : 0);
     std::printf("untouched=%d\n", ReadAll(file) == FormatRanking(DefaultRanking()) ? 1 : 0);
-    std::printf("leftover=%d\n", fs::exists(file + ".new") ? 1 : 0);
+    std::printf("leftover=%d\n", ScratchRanking::TemporaryFiles(dir).empty() ? 0 : 1);
     std::printf("done\n");
     return 0;
 }
@@ -93,8 +96,9 @@ std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
 
 // The child's stdout and stderr together.
 CommandRun RunChild(const std::string& job, const fs::path& dir, const std::string& wrapper = "") {
-    return RunCommand("PITAPITA_RANKING_CHILD=" + job + " PITAPITA_RANKING_DIR='" + dir.string() + "' " + wrapper +
-                      " '" + SelfPath() + "' 2>&1");
+    // exec: the child keeps the shell's pid, which names its temporary file ($$).
+    return RunCommand("PITAPITA_RANKING_CHILD=" + job + " PITAPITA_RANKING_DIR='" + dir.string() + "' exec " +
+                      wrapper + " '" + SelfPath() + "' 2>&1");
 }
 
 bool Has(const CommandRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
@@ -270,17 +274,17 @@ TEST_F(RankingFileTest, ALinkAtTheTemporaryNameIsNotFollowed) {
     const fs::path elsewhere = dir_ / "elsewhere.txt";
     WriteAll(elsewhere, "not the ranking");
     WriteAll(file_, FormatRanking(DefaultRanking()));
-    fs::create_symlink(elsewhere, dir_ / "rankingdata.txt.new");
+    fs::create_symlink(elsewhere, OwnTemporaryFile(file_));
     RegisterScore(7, "Hero");
     EXPECT_EQ(ReadAll(elsewhere), "not the ranking");
     EXPECT_FALSE(fs::is_symlink(file_));
     EXPECT_EQ(ReadAll(file_), DefaultPlusHero());
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "rankingdata.txt.new")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(OwnTemporaryFile(file_))));
 }
 
 TEST_F(RankingFileTest, ALeftoverTemporaryFileIsReplaced) {
     WriteAll(file_, FormatRanking(DefaultRanking()));
-    WriteAll(dir_ / "rankingdata.txt.new", std::string(5000, 'z'));
+    WriteAll(OwnTemporaryFile(file_), std::string(5000, 'z'));
     RegisterScore(7, "Hero");
     EXPECT_EQ(ReadAll(file_), DefaultPlusHero());
 }
@@ -351,10 +355,12 @@ bool StraceWorks() {
     return works;
 }
 
-// Only the save's own files, so the injection never hits the child's other output.
+// Only the save's own files, so the injection never hits the child's other
+// output. -D leaves the child its pid, the shell's, which names its temporary file.
 std::string Strace(const fs::path& dir, const std::string& inject) {
     const std::string file = (dir / "rankingdata.txt").string();
-    return "strace -f -o /dev/null -P '" + dir.string() + "' -P '" + file + "' -P '" + file + ".new' -e inject=" + inject;
+    return "strace -D -f -o /dev/null -P '" + dir.string() + "' -P '" + file + "' -P '" + file +
+           ".'$$'.new' -e inject=" + inject;
 }
 
 struct InjectedError {

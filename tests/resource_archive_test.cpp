@@ -99,6 +99,54 @@ TEST(ResourceArchive, FoldersEndingInA0x5CTrailByteAreFound) {
     EXPECT_TRUE(archive->FindMember(folder + "/" + member));
 }
 
+// In code page 932 the format folds trail bytes too: ト (0x83 0x67) is stored
+// upper case as エ (0x83 0x47). Archives folded either way must read whole.
+TEST(ResourceArchive, NamesFoldedEitherWayAreFound) {
+    const tools::ArchiveNode tree =
+        Folder("", {Folder("アセット", {File("アセット 6.png", TextBytes(50, 1)), File("bomb.png", TextBytes(60, 2))})});
+    std::string folder, member;
+    ASSERT_TRUE(kit::EncodeFromUtf8("アセット", 932, &folder));
+    ASSERT_TRUE(kit::EncodeFromUtf8("アセット 6.png", 932, &member));
+    const struct {
+        assets::NameFolding folding;
+        std::string upperMember;
+    } cases[] = {
+        {assets::NameFolding::kEveryByte, "\x83\x41\x83\x5A\x83\x42\x83\x47 6.PNG"},
+        {assets::NameFolding::kLeadBytesOnly, "\x83\x41\x83\x5A\x83\x62\x83\x67 6.PNG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.folding));
+        tools::ArchiveWriteOptions options = Options();
+        options.codePage = 932;
+        options.folding = c.folding;
+        std::shared_ptr<const assets::ResourceArchive> archive = OpenBytes(Write(tree, options));
+        ASSERT_TRUE(archive);
+        const assets::ArchiveItem* item = archive->FindMember(folder + "/" + member);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->upperName, c.upperMember);
+        Bytes content;
+        ASSERT_TRUE(ReadMember(archive, *item, &content));
+        EXPECT_EQ(content, TextBytes(50, 1));
+        EXPECT_TRUE(archive->FindMember(folder + "\\BOMB.png"));
+        EXPECT_GT(archive->FindDirectory(folder), 0);
+    }
+}
+
+TEST(ArchiveWriter, RefusesTwoNamesThatFoldToTheSameBytes) {
+    tools::ArchiveWriteOptions options = Options();
+    options.codePage = 932;
+    Bytes archive;
+    std::string why;
+    EXPECT_FALSE(tools::WriteArchive(Folder("", {File("ト.png", {}), File("エ.png", {})}), options, &archive, nullptr, &why));
+    EXPECT_NE(why.find("\"ト.png\" and \"エ.png\""), std::string::npos) << why;
+    // In different folders, or as UTF-8 (no trail byte is ASCII there), they may stand together.
+    EXPECT_TRUE(tools::WriteArchive(Folder("", {Folder("a", {File("ト.png", {})}), File("エ.png", {})}), options, &archive,
+                                    nullptr, &why)) << why;
+    options.codePage = 65001;
+    EXPECT_TRUE(tools::WriteArchive(Folder("", {File("ト.png", {}), File("エ.png", {})}), options, &archive, nullptr, &why))
+        << why;
+}
+
 TEST(ArchivePath, SeparatorsAreNeverTheSecondByteOfACharacter) {
     struct Case {
         uint32_t codePage;

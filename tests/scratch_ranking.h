@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ranking/ranking_table.h"
 
@@ -40,6 +41,15 @@ public:
     }
     static void WriteFile(const std::filesystem::path& path, const std::string& text) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+    // The saves' temporary files in dir, of any process.
+    static std::vector<std::string> TemporaryFiles(const std::filesystem::path& dir) {
+        std::vector<std::string> names;
+        for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0) names.push_back(name);
+        }
+        return names;
     }
 
     std::filesystem::path folder, file;

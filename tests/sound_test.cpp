@@ -404,7 +404,13 @@ TEST_F(SoundTest, BadFilesGiveMinusOneAndSayWhy) {
         {"cut inside the tag", WriteTemp("cut-tag.mp3", beep.substr(0, 100)), "not an MP3"},
         {"text", WriteTemp("text.mp3", "this is not a sound at all\n"), "not an MP3"},
         {"noise", WriteTemp("noise.mp3", noise), "not an MP3"},
-        {"wav", WriteTemp("sine.mp3", SineWav()), "not an MP3"},
+        {"wav", WriteTemp("sine.mp3", SineWav()), "not an MP3 file, but a RIFF file"},
+        // Packed bytes hold sync words that mpg123 would play as noise.
+        {"font", WriteTemp("font.mp3", ReadAll(PITAPITA_SOURCE_DIR "/data/Resource/Fonts/funwari-round.dft")),
+         "not an MP3 file, but a font data file"},
+        {"picture", WriteTemp("picture.mp3", ReadAll(PITAPITA_SOURCE_DIR "/data/Resource/Images/cursor.png")),
+         "not an MP3 file, but a PNG picture"},
+        {"tag then noise", WriteTemp("tag-noise.mp3", beep.substr(0, 10) + noise), "not an MP3 file"},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();

@@ -1,7 +1,7 @@
 #include "tools/archive_writer.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
 
 #include "assets/archive_format.h"
 #include "assets/resource_archive.h"
@@ -47,7 +47,7 @@ private:
 
     uint64_t AddName(const std::string& spelled) {
         const uint64_t offset = names_.size();
-        names_ += assets::MakeNameRecord(spelled, options_.codePage);
+        names_ += assets::MakeNameRecord(spelled, options_.codePage, options_.folding);
         return offset;
     }
 
@@ -70,17 +70,20 @@ private:
             std::string upper;
         };
         std::vector<Child> children;
-        std::set<std::string> seen;
+        std::map<std::string, std::string> seen;  // upper-case name to the name it came from
         for (const ArchiveNode& node : dir.children) {
             Child child{&node, {}, {}};
             if (!Spell(node.name, &child.spelled, why)) return false;
-            child.upper = assets::UpperCaseName(child.spelled, options_.codePage);
+            child.upper = assets::UpperCaseName(child.spelled, options_.codePage, options_.folding);
             if (child.spelled.empty() || assets::FindPathSeparator(child.spelled, options_.codePage) != std::string::npos) {
                 *why = "the name \"" + node.name + "\" cannot be stored";
                 return false;
             }
-            if (!seen.insert(child.upper).second) {
-                *why = "two names differ only in letter case: \"" + node.name + "\"";
+            // Folding every byte makes some different characters one (ト and エ in 932).
+            const auto [other, added] = seen.emplace(child.upper, node.name);
+            if (!added) {
+                *why = "\"" + other->second + "\" and \"" + node.name + "\" have the same upper-case name in code page " +
+                       std::to_string(options_.codePage) + "; one folder cannot hold both";
                 return false;
             }
             children.push_back(std::move(child));

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/archive_format.h"
+
 namespace tools {
 
 enum class Packing { kAuto, kNever, kAlways };
@@ -33,6 +35,8 @@ struct ArchiveWriteOptions {
     bool huffman = true;
     uint8_t huffmanKilobytes = 255;  // 255: no limit
     uint32_t codePage = 65001;       // 932 or 65001 (names are converted from UTF-8)
+    // kLeadBytesOnly makes archives as older writers did, for testing readers.
+    assets::NameFolding folding = assets::NameFolding::kEveryByte;
     std::function<void(uint64_t doneBytes, uint64_t totalBytes)> progress;
 };
 

@@ -27,7 +27,8 @@ int RunPackCommand(const std::vector<std::string>& args, CommandIo& io) {
                                {"--huffman-kb", true},
                                {"--no-scramble", false},
                                {"--plain-tables", false},
-                               {"--code-page", true}});
+                               {"--code-page", true},
+                               {"--lead-bytes-only-folding", false}});
     ParsedArgs parsed;
     if (!ParseCommandArgs(args, known, 2, 2, "pack", &parsed, io.err)) return kExitUsage;
     if (parsed.help) {
@@ -41,6 +42,8 @@ int RunPackCommand(const std::vector<std::string>& args, CommandIo& io) {
                   "  --no-scramble        leave the archive unscrambled (readable without a key)\n"
                   "  --plain-tables       store the name and entry tables unpacked\n"
                   "  --code-page 932|65001  the code page of the stored names (default 65001)\n"
+                  "  --lead-bytes-only-folding  leave trail bytes out of the upper-case names, as older\n"
+                  "                       writers did (to test readers)\n"
                   "Members are stored in name order; with SOURCE_DATE_EPOCH set, no member time is later.\n"
                << kArchiveKeyHelp;
         return kExitOk;
@@ -68,6 +71,7 @@ int RunPackCommand(const std::vector<std::string>& args, CommandIo& io) {
         return kExitUsage;
     }
     options.codePage = uint32_t(std::stoul(codePage));
+    if (parsed.Has("--lead-bytes-only-folding")) options.folding = assets::NameFolding::kLeadBytesOnly;
 
     const std::string& dir = parsed.positional[0];
     const std::string& archivePath = parsed.positional[1];

@@ -4,9 +4,12 @@
 #include <soxr.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+
+#include "kit/file_kind.h"
 
 namespace kit {
 
@@ -70,6 +73,29 @@ bool LooksLikeFrameStart(const uint8_t* p, size_t left) {
     return left >= 1 && p[0] == 0xFF && (left == 1 || (p[1] & 0xE0) == 0xE0);
 }
 
+constexpr size_t kCutTag = SIZE_MAX;
+
+// Where the audio must begin: after any ID3v2 tags and the zero padding that
+// may follow one; kCutTag when the file ends inside a tag.
+size_t AudioStart(const std::vector<uint8_t>& bytes) {
+    size_t at = 0;
+    while (bytes.size() - at >= 10 && std::memcmp(&bytes[at], "ID3", 3) == 0) {
+        const size_t body = size_t(bytes[at + 6] & 0x7F) << 21 | size_t(bytes[at + 7] & 0x7F) << 14 |
+                            size_t(bytes[at + 8] & 0x7F) << 7 | size_t(bytes[at + 9] & 0x7F);
+        const size_t footer = (bytes[at + 5] & 0x10) ? 10 : 0;
+        if (body + footer > bytes.size() - at - 10) return kCutTag;
+        at += 10 + body + footer;
+    }
+    while (at < bytes.size() && bytes[at] == 0) ++at;
+    return at;
+}
+
+// A layer I-III header with no reserved field: sync, version, layer, bit rate and sample rate.
+bool IsFrameHeader(const uint8_t* p, size_t left) {
+    return left >= 4 && p[0] == 0xFF && (p[1] & 0xE0) == 0xE0 && (p[1] & 0x18) != 0x08 && (p[1] & 0x06) != 0 &&
+           (p[2] & 0xF0) != 0xF0 && (p[2] & 0x0C) != 0x0C;
+}
+
 constexpr size_t kResampleChunk = 4096;
 // Decoded sound is kept whole in memory (ten minutes is 115 MB); tiny
 // low-rate frames could otherwise make a few megabytes ask for gigabytes.
@@ -84,6 +110,19 @@ struct StreamFacts {
 // mpg123 alone would play a cut file up to the cut and take stray sync bytes
 // in some other kind of file for a few frames of MPEG audio.
 bool WalkFrames(const std::vector<uint8_t>& bytes, StreamFacts* facts, std::string* why) {
+    // mpg123 would search past anything for a sync word; another kind of file
+    // whose bytes happen to hold some would play as noise.
+    const size_t start = AudioStart(bytes);
+    if (start == kCutTag) {
+        *why = "not an MP3 file, or truncated: it ends inside its ID3 tag";
+        return false;
+    }
+    if (!IsFrameHeader(bytes.data() + start, bytes.size() - start)) {
+        *why = start == 0 ? NotA("an MP3 file", bytes.data(), bytes.size())
+                          : Describe("not an MP3 file: no MPEG frame follows its ID3 tag, at byte %lld",
+                                     static_cast<long long>(start));
+        return false;
+    }
     Mp3MemoryStream stream{bytes.data(), bytes.size(), 0};
     Mpg123Ptr h = NewHandle(why);
     if (!h) return false;
