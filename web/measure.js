@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Figures for docs/web.md, taken in headless Chromium (not part of make test):
-// what a first and a second visit cost from web-serve, the time to the first
+// what a first visit costs from web-serve in Japanese and in English (each
+// language downloads its own pictures) and a second visit, the time to the first
 // title frame from a plain static host and from web-serve throttled to
 // 10 Mbit/s with 40 ms latency, and frames and work per frame at the title
 // and in play beside an empty page's display refreshes.
@@ -40,7 +41,24 @@ function lastFrames(page) {
   return lines.length ? lines[lines.length - 1].replace(/^pitapita: /, '') : '(none)';
 }
 
+// A first visit from web-serve in a fresh browser set to the language, to the title.
+async function firstVisit(lang) {
+  const browser = await Chromium.launch({ lang });
+  const host = await startHost('web-serve', bundle);
+  try {
+    const page = await browser.newPage();
+    await page.start();
+    await d.startGame(page, `http://127.0.0.1:${host.port}/?trace`, click(page));
+    const game = page.console.find((l) => /^pitapita: language /.test(l));
+    console.log(`first visit, browser in ${lang} (${game}): ${host.sent.requests} requests, ${host.sent.bytes} bytes`);
+  } finally {
+    host.close();
+    await browser.close();
+  }
+}
+
 async function main() {
+  await firstVisit('ja');
   const browser = await Chromium.launch();
   try {
     const host = await startHost('web-serve', bundle);
@@ -48,7 +66,7 @@ async function main() {
     await page.start();
     await d.startGame(page, `http://127.0.0.1:${host.port}/?trace`, click(page));
     const first = { ...host.sent };
-    console.log(`first visit (web-serve, brotli): ${first.requests} requests, ${first.bytes} bytes`);
+    console.log(`first visit, browser in en-US (web-serve, brotli): ${first.requests} requests, ${first.bytes} bytes`);
     await d.sleep(11000);
     console.log(`title: ${lastFrames(page)}`);
     let from = page.console.length;
