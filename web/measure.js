@@ -43,7 +43,8 @@ function lastFrames(page) {
   return lines.length ? lines[lines.length - 1].replace(/^pitapita: /, '') : '(none)';
 }
 
-// A first visit from web-serve in a fresh browser set to the language, to the title.
+// A first visit from web-serve (brotli) in a fresh browser set to the language: to the title, and
+// with what the service worker fetches once it is installed.
 async function firstVisit(lang) {
   const browser = await Chromium.launch({ lang });
   const host = await startHost('web-serve', bundle);
@@ -52,7 +53,12 @@ async function firstVisit(lang) {
     await page.start();
     await d.startGame(page, `http://127.0.0.1:${host.port}/?trace`, click(page));
     const game = page.console.find((l) => /^pitapita: language /.test(l));
-    console.log(`first visit, browser in ${lang} (${game}): ${host.sent.requests} requests, ${host.sent.bytes} bytes`);
+    const title = { ...host.sent };
+    // The service worker's install fetches the page's shell too: part of the visit.
+    await page.waitFor('the service worker', () => page.evaluate('!!navigator.serviceWorker.controller'), 60000);
+    await d.sleep(3000);
+    console.log(`first visit, browser in ${lang} (${game}): to the title ${title.requests} requests, ${title.bytes} bytes;` +
+      ` with the service worker's install ${host.sent.requests} requests, ${host.sent.bytes} bytes`);
   } finally {
     host.close();
     await browser.close();
@@ -92,14 +98,13 @@ async function sceneChange(browser, kind) {
 
 async function main() {
   await firstVisit('ja');
+  await firstVisit('en-US');
   const browser = await Chromium.launch();
   try {
     const host = await startHost('web-serve', bundle);
     const page = await browser.newPage();
     await page.start();
     await d.startGame(page, `http://127.0.0.1:${host.port}/?trace`, click(page));
-    const first = { ...host.sent };
-    console.log(`first visit, browser in en-US (web-serve, brotli): ${first.requests} requests, ${first.bytes} bytes`);
     await d.sleep(11000);
     console.log(`title: ${lastFrames(page)}`);
     let from = page.console.length;
