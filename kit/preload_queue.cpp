@@ -28,20 +28,20 @@ void PreloadBetweenFrames() {
         auto next = std::find_if(queue->queued_.begin() + static_cast<std::ptrdiff_t>(queue->finished_),
                                  queue->queued_.end(), [](const PreloadQueue::Queued& q) { return !q.done; });
         if (next != queue->queued_.end()) {
-            // One file a frame: a picture's decoding is the longest step there is to give.
-            queue->WorkOn(static_cast<size_t>(next - queue->queued_.begin()));
+            // One step a frame: a picture's decoding is the longest there is to give.
+            queue->Step(static_cast<size_t>(next - queue->queued_.begin()));
             return;
         }
         waitingForFrames.erase(waitingForFrames.begin());
     }
 }
 
-void PreloadQueue::WorkOn(size_t index) {
-    // Marked first, so a load the work itself makes does not start it again.
+bool PreloadQueue::Step(size_t index) {
+    if (work_(files_[index], index)) return false;
     queued_[index].done = true;
-    work_(files_[index], index);
     while (finished_ < queued_.size() && queued_[finished_].done) ++finished_;
     if (finished_ == queued_.size()) Stop();
+    return true;
 }
 
 void PreloadQueue::Start(std::vector<std::vector<uint8_t>> files, Work work) {
@@ -69,8 +69,9 @@ void PreloadQueue::Start(std::vector<std::vector<uint8_t>> files, Work work) {
         // load that needs it waits for it.
         backend::LowerThisThreadsPriority();
         for (size_t i = 0; i < files.size(); ++i) {
+            while (!stop_.load(std::memory_order_relaxed) && work(files[i], i)) {
+            }
             if (stop_.load(std::memory_order_relaxed)) break;
-            work(files[i], i);
             std::lock_guard<std::mutex> lock(mutex_);
             ++finished_;
             changed_.notify_all();
@@ -86,7 +87,8 @@ void PreloadQueue::WaitFor(const std::vector<uint8_t>& bytes) {
         // Nothing works alongside: the load's file is worked on now, as its turn would have.
         for (size_t i = finished_; i < queued_.size(); ++i) {
             if (queued_[i].done || queued_[i].size != bytes.size() || queued_[i].hash != HashOf(bytes)) continue;
-            WorkOn(i);
+            while (!Step(i)) {
+            }
             return;
         }
         return;
@@ -106,7 +108,7 @@ void PreloadQueue::WaitFor(const std::vector<uint8_t>& bytes) {
 }
 
 void PreloadQueue::Wait() {
-    while (work_ && finished_ < queued_.size()) WorkOn(finished_);
+    while (work_ && finished_ < queued_.size()) Step(finished_);
     if (worker_.joinable()) worker_.join();
 }
 

@@ -19,8 +19,10 @@ namespace kit {
 
 class PreloadQueue final {
 public:
-    // Runs on the helper, once per file, in order; index is the file's place.
-    using Work = std::function<void(std::vector<uint8_t>& bytes, size_t index)>;
+    // Runs on the helper, for each file in order until it returns false;
+    // index is the file's place. A file's work done in steps (true: more to
+    // come) lets a queue without threads spread it over frames.
+    using Work = std::function<bool(std::vector<uint8_t>& bytes, size_t index)>;
 
     ~PreloadQueue() { Stop(); }
 
@@ -44,8 +46,9 @@ private:
         bool done = false;
     };
     friend void PreloadBetweenFrames();
-    // Without threads: the file at index, on the calling thread.
-    void WorkOn(size_t index);
+    // Without threads: a step of the file at index, on the calling thread;
+    // whether the file is done with.
+    bool Step(size_t index);
 
     std::atomic<bool> stop_{false};
     std::thread worker_;
@@ -58,8 +61,8 @@ private:
     Work work_;
 };
 
-// Works on the next file of the oldest queue with files left, where there
-// are no threads; the kit calls it once a frame is presented.
+// Takes the next step of the oldest queue with files left, where there are
+// no threads; the kit calls it once a frame is presented.
 void PreloadBetweenFrames();
 // Whether queues started from now on work between frames (the default where
 // there are no threads); for tests.
