@@ -103,7 +103,8 @@ test-web: web-dist
 	node web/touch-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/touch-test
 	node web/failure-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/failure-test
 
-# Figures for docs/web.md: visits' cost, time to the title, frames (about 2 min).
+# Figures for docs/web.md: visits' cost in each language, time to the title,
+# frames, the waits between frames at the title and its change to a stage (about 3 min).
 web-measure: web-dist
 	node web/measure.js $(WEB_DIST)/pitapitabox
 

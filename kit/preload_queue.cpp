@@ -1,5 +1,6 @@
 #include "kit/preload_queue.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -12,7 +13,36 @@ size_t HashOf(const std::vector<uint8_t>& bytes) {
     return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+bool preloadBetweenFrames = !backend::HasThreads();
+// The queues with files left to work on between frames, oldest first; they
+// exist only where there are no threads, so only the game's thread sees them.
+std::vector<PreloadQueue*> waitingForFrames;
+
 }  // namespace
+
+void SetPreloadingBetweenFrames(bool betweenFrames) { preloadBetweenFrames = betweenFrames; }
+
+void PreloadBetweenFrames() {
+    while (!waitingForFrames.empty()) {
+        PreloadQueue* queue = waitingForFrames.front();
+        auto next = std::find_if(queue->queued_.begin() + static_cast<std::ptrdiff_t>(queue->finished_),
+                                 queue->queued_.end(), [](const PreloadQueue::Queued& q) { return !q.done; });
+        if (next != queue->queued_.end()) {
+            // One step a frame: a picture's decoding is the longest there is to give.
+            queue->Step(static_cast<size_t>(next - queue->queued_.begin()));
+            return;
+        }
+        waitingForFrames.erase(waitingForFrames.begin());
+    }
+}
+
+bool PreloadQueue::Step(size_t index) {
+    if (work_(files_[index], index)) return false;
+    queued_[index].done = true;
+    while (finished_ < queued_.size() && queued_[finished_].done) ++finished_;
+    if (finished_ == queued_.size()) Stop();
+    return true;
+}
 
 void PreloadQueue::Start(std::vector<std::vector<uint8_t>> files, Work work) {
     Stop();
@@ -23,10 +53,11 @@ void PreloadQueue::Start(std::vector<std::vector<uint8_t>> files, Work work) {
         for (const std::vector<uint8_t>& file : files) queued_.push_back({file.size(), HashOf(file)});
         finished_ = 0;
     }
-    if (!backend::HasThreads()) {
-        // No helper: nothing is queued, and each load decodes its own file when it comes.
-        std::lock_guard<std::mutex> lock(mutex_);
-        queued_.clear();
+    if (preloadBetweenFrames) {
+        files_ = std::move(files);
+        work_ = std::move(work);
+        if (std::find(waitingForFrames.begin(), waitingForFrames.end(), this) == waitingForFrames.end())
+            waitingForFrames.push_back(this);
         return;
     }
     worker_ = std::thread([this, files = std::move(files), work = std::move(work)]() mutable {
@@ -38,8 +69,9 @@ void PreloadQueue::Start(std::vector<std::vector<uint8_t>> files, Work work) {
         // load that needs it waits for it.
         backend::LowerThisThreadsPriority();
         for (size_t i = 0; i < files.size(); ++i) {
+            while (!stop_.load(std::memory_order_relaxed) && work(files[i], i)) {
+            }
             if (stop_.load(std::memory_order_relaxed)) break;
-            work(files[i], i);
             std::lock_guard<std::mutex> lock(mutex_);
             ++finished_;
             changed_.notify_all();
@@ -51,6 +83,16 @@ void PreloadQueue::Start(std::vector<std::vector<uint8_t>> files, Work work) {
 }
 
 void PreloadQueue::WaitFor(const std::vector<uint8_t>& bytes) {
+    if (work_) {
+        // Nothing works alongside: the load's file is worked on now, as its turn would have.
+        for (size_t i = finished_; i < queued_.size(); ++i) {
+            if (queued_[i].done || queued_[i].size != bytes.size() || queued_[i].hash != HashOf(bytes)) continue;
+            while (!Step(i)) {
+            }
+            return;
+        }
+        return;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     // Hashed only when a queued file has the same size. Two files that only
     // share size and hash would cost a needless wait, never a wrong result.
@@ -66,11 +108,18 @@ void PreloadQueue::WaitFor(const std::vector<uint8_t>& bytes) {
 }
 
 void PreloadQueue::Wait() {
+    while (work_ && finished_ < queued_.size()) Step(finished_);
     if (worker_.joinable()) worker_.join();
 }
 
 void PreloadQueue::Stop() {
     stop_ = true;
+    if (work_) {
+        finished_ = queued_.size();
+        files_.clear();
+        work_ = nullptr;
+        std::erase(waitingForFrames, this);
+    }
     Wait();
 }
 

@@ -1,6 +1,9 @@
 // One helper thread that works through a list of files' bytes in order, for
 // the preloaders of pictures and sounds. A load of a file still queued waits
 // for its turn rather than doing the same work a second time alongside.
+// Where there are no threads the files are worked through one at a time
+// between frames instead (PreloadBetweenFrames), and a load of a file still
+// queued does its work at once.
 #pragma once
 
 #include <atomic>
@@ -16,8 +19,10 @@ namespace kit {
 
 class PreloadQueue final {
 public:
-    // Runs on the helper, once per file, in order; index is the file's place.
-    using Work = std::function<void(std::vector<uint8_t>& bytes, size_t index)>;
+    // Runs on the helper, for each file in order until it returns false;
+    // index is the file's place. A file's work done in steps (true: more to
+    // come) lets a queue without threads spread it over frames.
+    using Work = std::function<bool(std::vector<uint8_t>& bytes, size_t index)>;
 
     ~PreloadQueue() { Stop(); }
 
@@ -38,7 +43,12 @@ private:
     struct Queued {
         size_t size;
         size_t hash;
+        bool done = false;
     };
+    friend void PreloadBetweenFrames();
+    // Without threads: a step of the file at index, on the calling thread;
+    // whether the file is done with.
+    bool Step(size_t index);
 
     std::atomic<bool> stop_{false};
     std::thread worker_;
@@ -46,6 +56,16 @@ private:
     std::condition_variable changed_;
     std::vector<Queued> queued_;  // in working order
     size_t finished_ = 0;         // how many of them are done with
+    // Without threads: what the helper would have been handed.
+    std::vector<std::vector<uint8_t>> files_;
+    Work work_;
 };
+
+// Takes the next step of the oldest queue with files left, where there are
+// no threads; the kit calls it once a frame is presented.
+void PreloadBetweenFrames();
+// Whether queues started from now on work between frames (the default where
+// there are no threads); for tests.
+void SetPreloadingBetweenFrames(bool betweenFrames);
 
 }  // namespace kit

@@ -8,6 +8,7 @@
 #include "kit/draw/backscreen.h"
 #include "kit/pictures/image_store.h"
 #include "kit/pictures/picture_preloader.h"
+#include "kit/preload_queue.h"
 #include "kit/kit.h"
 #include "tests/support/png_maker.h"
 
@@ -144,6 +145,31 @@ TEST_F(DecodedPictures, PreloadedTilesAreCutAheadForTheirFirstLoad) {
     ASSERT_EQ(LoadImageTiles(path.c_str(), 4, 4, 1, 1, 2, columns, 0, 0, 0), 0);
     EXPECT_GT(kit::DecodedPictureBytes(), preloaded);
     EXPECT_EQ(FirstPixel(columns[3]), 3u);
+}
+
+// Without threads: decoded ahead a step a frame, and a load of a picture half
+// done takes its remaining steps rather than decoding it again.
+TEST_F(DecodedPictures, WithoutThreadsPicturesAreDecodedAheadAStepAFrame) {
+    kit::SetPreloadingBetweenFrames(true);
+    const std::string small = Write("frames-small.png", 0xFF405060, 64, 32);
+    const std::string cut = Write("frames-cut.png", 0xFF708090, 4, 2);
+    kit::PreloadPictures({{small, 0.3}, {cut, 1.0, {2, 2, 2, 2, 2, 2}}});
+    EXPECT_EQ(kit::DecodedPictureBytes(), 0u);
+    kit::PreloadBetweenFrames();  // the PNG
+    kit::PreloadBetweenFrames();  // converted
+    EXPECT_EQ(kit::DecodedPictureBytes(), 0u);
+    kit::PreloadBetweenFrames();  // the halved copies, and kept
+    EXPECT_GT(kit::DecodedPictureBytes(), 0u);
+    kit::PreloadBetweenFrames();  // the second PNG
+    const size_t decodedBefore = kit::PicturesDecodedByLoads();
+    int halves[2];
+    const int cutResult = LoadImageTiles(cut.c_str(), 2, 2, 1, 2, 2, halves, 0, 0, 0);
+    const int whole = LoadImageFile(small.c_str(), 0);
+    kit::SetPreloadingBetweenFrames(false);
+    ASSERT_EQ(cutResult, 0);
+    ASSERT_NE(whole, -1);
+    EXPECT_EQ(kit::PicturesDecodedByLoads(), decodedBefore);
+    EXPECT_EQ(FirstPixel(halves[1]), 0x708090u);
 }
 
 // A tile load of a picture still in the helper's queue waits for it, as a

@@ -24,22 +24,31 @@ const NO_CONTEXTS = (pattern) => `(() => {
   HTMLCanvasElement.prototype.getContext = function (type, ...rest) { return ${pattern}.test(type) ? null : get.call(this, type, ...rest); };
 })();`;
 
+// The shared data package, and the pictures package of English, the browser's language here.
+const DATA = /^pitapita\.[0-9a-f]{12}\.data$/;
+const EN_PICTURES = /^pitapita-en\.[0-9a-f]{12}\.data$/;
+function find(dir, pattern) {
+  const name = fs.readdirSync(dir).find((n) => pattern.test(n));
+  if (!name) throw new Error(`the bundle has no file like ${pattern}`);
+  return name;
+}
+
 // Each case: what the browser lacks (a script run before the page's) or what
 // the host does to the bundle's copy, and the message expected (null: the game plays).
 const CASES = [
   { name: 'no WebAssembly', before: 'delete window.WebAssembly;', expect: 'nowasm', ja: 'WebAssembly に対応していない', en: 'cannot run WebAssembly' },
   { name: 'no canvas at all', before: NO_CONTEXTS('/./'), expect: 'nodraw', ja: '2D キャンバスも使えない', en: 'neither WebGL nor a 2D canvas' },
-  { name: 'the data package missing', host: (dir, data) => fs.rmSync(path.join(dir, data)), expect: 'download', ja: '読みこめませんでした', en: 'could not be loaded' },
-  { name: 'the data package cut short', host: (dir, data) => fs.truncateSync(path.join(dir, data), 1000000), expect: 'download', ja: '読みこめませんでした', en: 'could not be loaded' },
+  { name: 'the data package missing', host: (dir) => fs.rmSync(path.join(dir, find(dir, DATA))), expect: 'download', ja: '読みこめませんでした', en: 'could not be loaded' },
+  { name: 'the data package cut short', host: (dir) => fs.truncateSync(path.join(dir, find(dir, DATA)), 1000000), expect: 'download', ja: '読みこめませんでした', en: 'could not be loaded' },
+  { name: 'the English pictures missing', host: (dir) => fs.rmSync(path.join(dir, find(dir, EN_PICTURES))), expect: 'download', ja: '読みこめませんでした', en: 'could not be loaded' },
   { name: 'no WebGL', before: NO_CONTEXTS('/webgl/'), expect: null },
 ];
 
 async function runCase(browser, c) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pitapita-failure-'));
   fs.cpSync(bundle, scratch, { recursive: true });
-  const data = fs.readdirSync(scratch).find((n) => /^pitapita\.[0-9a-f]{12}\.data$/.test(n));
   // Python's server sends the files as they are: no precompressed copy stands in for the damaged one.
-  if (c.host) c.host(scratch, data);
+  if (c.host) c.host(scratch);
   const host = await startHost('plain', scratch);
   const page = await browser.newPage();
   try {

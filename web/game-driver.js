@@ -107,5 +107,13 @@ async function reportFailure(tag, page, out, error) {
   process.exitCode = 1;
 }
 
-module.exports = { reportFailure, LOAD_S, SCENE_S, STAGE_S, TIMEOUT_STAGE_S, IDLE, SELECTED, EXPLODING,
+// The game's complaints about its data (a file it looked for and did not
+// find, a picture it could not decode): a page that loaded other pictures than
+// the game's language uses shows here.
+function checkGameFoundItsData(page) {
+  const missed = page.console.filter((l) => /^\[kit\] cannot (read|decode image|cut tiles)/.test(l));
+  if (missed.length) throw new Error(`the game missed its data: ${missed.slice(0, 3).join(' | ')}`);
+}
+
+module.exports = { reportFailure, checkGameFoundItsData, LOAD_S, SCENE_S, STAGE_S, TIMEOUT_STAGE_S, IDLE, SELECTED, EXPLODING,
   openPage, startGame, beginGame, pagePoint, sceneSince, lastStageLine, bombStage, watchThreads, sleep };

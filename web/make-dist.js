@@ -42,18 +42,19 @@ function addHashed(stem, ext, bytes) {
   return name;
 }
 
-// The texts of every catalogue (po/*.po), source and translation, by the
-// context that names the font drawing them.
-function catalogueTexts() {
-  const byFont = {};
+// Every entry of every catalogue (po/*.po) with its language; fuzzy ones are
+// left out, as msgfmt leaves them out of what the game reads.
+function catalogueEntries() {
+  const entries = [];
   const dir = path.join(root, 'po');
   for (const file of fs.readdirSync(dir).filter((n) => n.endsWith('.po'))) {
-    let field = null;
-    const entry = { msgctxt: '', msgid: '', msgstr: '' };
+    const language = file.slice(0, -3);
+    let field = null, fuzzy = false;
+    let entry = { msgctxt: '', msgid: '', msgstr: '' };
     const finish = () => {
-      const font = entry.msgctxt.split('|')[0];
-      if (font) byFont[font] = (byFont[font] || '') + entry.msgid + entry.msgstr;
-      entry.msgctxt = entry.msgid = entry.msgstr = '';
+      if (!fuzzy && (entry.msgid || entry.msgstr)) entries.push({ language, ...entry });
+      entry = { msgctxt: '', msgid: '', msgstr: '' };
+      fuzzy = false;
     };
     for (const line of fs.readFileSync(path.join(dir, file), 'utf8').split('\n')) {
       const m = /^(msgctxt|msgid|msgstr)\s+(".*")\s*$/.exec(line);
@@ -66,13 +67,23 @@ function catalogueTexts() {
       } else if (!line.trim()) {
         if (field) finish();
         field = null;
+      } else if (/^#,.*\bfuzzy\b/.test(line)) {
+        fuzzy = true;
       }
     }
     finish();
   }
-  return byFont;
+  return entries;
 }
-const catalogues = catalogueTexts();
+const entries = catalogueEntries();
+
+// The texts of the catalogues, source and translation, by the context that
+// names the font drawing them.
+const catalogues = {};
+for (const e of entries) {
+  const font = e.msgctxt.split('|')[0];
+  if (font) catalogues[font] = (catalogues[font] || '') + e.msgid + e.msgstr;
+}
 
 // Every character the default font can be asked to draw: the literals the
 // game passes to it, its catalogue texts, and printable ASCII for numbers.
@@ -131,27 +142,80 @@ function cutResource() {
   return resource;
 }
 
+// The bundle's pictures recompressed losslessly by Debian's optipng (the
+// committed ones stay as they were saved); a picture that would decode to
+// other pixels than its original stops the bundle.
+function recompressPictures(resource) {
+  const pictures = fs.readdirSync(resource, { recursive: true }).filter((n) => n.endsWith('.png'));
+  execFileSync('xargs', ['-0', '-P', '4', '-n', '1', 'optipng', '-quiet', '-o2'],
+    { input: pictures.map((n) => path.join(resource, n)).join('\0'), stdio: ['pipe', 'inherit', 'inherit'] });
+  execFileSync(PYTHON, ['-c', `
+import sys
+from PIL import Image
+for original, copy in zip(sys.argv[1::2], sys.argv[2::2]):
+    a, b = Image.open(original), Image.open(copy)
+    if a.size != b.size or a.convert('RGBA').tobytes() != b.convert('RGBA').tobytes():
+        sys.exit('optipng changed the pixels of ' + original)
+`, ...pictures.flatMap((n) => [path.join(root, 'data/Resource', n), path.join(resource, n)])], { stdio: 'inherit' });
+}
+
+// Pictures with words in them: each catalogue names its language's own copy
+// ("file" texts), and a player without a catalogue gets the originals, as the
+// Japanese game does. The copies of each language get a package of their own,
+// so a visit downloads only the player's.
+function picturesByLanguage(languages) {
+  const texts = entries.filter((e) => e.msgctxt === 'file');
+  const originals = [...new Set(texts.map((e) => e.msgid))];
+  const byLanguage = {};
+  for (const language of languages) {
+    const own = new Map(texts.filter((e) => e.language === language && e.msgstr).map((e) => [e.msgid, e.msgstr]));
+    byLanguage[language] = [...new Set(originals.map((m) => own.get(m) || m))];
+  }
+  return byLanguage;
+}
+
+// Packages sources (pairs of a host path and where the game finds it) as
+// STEM.data with its loader; the loader asks the page for the data by the
+// name it was made under (`as`).
+function addPackage(stem, sources) {
+  const dataFile = path.join(work, `${stem}.data`);
+  const loaderFile = path.join(work, `${stem}-loader.js`);
+  execFileSync(PYTHON, ['/usr/share/emscripten/tools/file_packager.py', dataFile,
+    '--preload', ...sources.map(([from, to]) => `${from}@${to}`), `--js-output=${loaderFile}`], { stdio: 'inherit', cwd: work });
+  const data = fs.readFileSync(dataFile);
+  // The packager stamps a random id the game never reads: the data's hash makes the loader reproducible.
+  const loader = fs.readFileSync(loaderFile, 'utf8').replace(/"package_uuid":\s*"[^"]*"/, `"package_uuid":"${hashOf(data)}"`);
+  return { loader: addHashed(`${stem}-loader`, '.js', Buffer.from(loader)), package: addHashed(stem, '.data', data), as: `${stem}.data` };
+}
+
 const FACES = ['/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf', '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'];
 const text = defaultFontText();
 // The catalogues the threaded build compiled (both builds compile the same).
 const locale = path.join(path.resolve(mtBuild), 'locale');
-const packaged = [[cutResource(), '/game/Resource'], [path.join(root, 'data/rankingdata.txt'), '/game/rankingdata.txt'],
+// The whole game's data, as the whole-game test plays it in every language.
+const resource = cutResource();
+recompressPictures(resource);
+const languages = [...new Set(['ja', ...fs.readdirSync(locale)])].sort();
+const pictures = picturesByLanguage(languages);
+const shared = path.join(work, 'shared', 'Resource');
+fs.cpSync(resource, shared, { recursive: true });
+for (const file of new Set(Object.values(pictures).flat()))
+  fs.rmSync(path.join(path.dirname(shared), file), { force: true });
+const packaged = [[shared, '/game/Resource'], [path.join(root, 'data/rankingdata.txt'), '/game/rankingdata.txt'],
   [locale, '/game/locale']];
 for (const face of FACES) packaged.push([subsetFace(face, text), face]);
 
-// One data package for both builds, placed by its own loader script.
-const dataFile = path.join(work, 'pitapita.data');
-const loaderFile = path.join(work, 'pitapita-data.js');
-execFileSync(PYTHON, ['/usr/share/emscripten/tools/file_packager.py', dataFile,
-  '--preload', ...packaged.map(([from, to]) => `${from}@${to}`), `--js-output=${loaderFile}`], { stdio: 'inherit', cwd: work });
-const data = fs.readFileSync(dataFile);
-// The packager stamps a random id the game never reads: the data's hash makes the loader reproducible.
-const loader = fs.readFileSync(loaderFile, 'utf8').replace(/"package_uuid":\s*"[^"]*"/, `"package_uuid":"${hashOf(data)}"`);
-
-const files = {
-  data: { loader: addHashed('pitapita-data', '.js', Buffer.from(loader)), package: addHashed('pitapita', '.data', data) },
-  variants: {},
-};
+// One data package for both builds and one per language beside it.
+const files = { data: addPackage('pitapita', packaged), languages: {}, variants: {} };
+for (const language of languages) {
+  const own = path.join(work, `pictures-${language}`);
+  for (const file of pictures[language]) {
+    if (!fs.existsSync(path.join(path.dirname(resource), file))) throw new Error(`the ${language} catalogue names ${file}, which data/ lacks`);
+    fs.mkdirSync(path.dirname(path.join(own, file)), { recursive: true });
+    fs.copyFileSync(path.join(path.dirname(resource), file), path.join(own, file));
+  }
+  files.languages[language] = addPackage(`pitapita-${language}`, [[path.join(own, 'Resource'), '/game/Resource']]);
+}
 for (const [variant, build, parts] of [['mt', mtBuild, ['js', 'wasm', 'worker.js']], ['st', stBuild, ['js', 'wasm']]]) {
   const v = {};
   for (const part of parts) {
@@ -161,7 +225,8 @@ for (const [variant, build, parts] of [['mt', mtBuild, ['js', 'wasm', 'worker.js
   files.variants[variant] = v;
 }
 const sizes = {};
-for (const name of [...Object.values(files.data), ...Object.values(files.variants).flatMap(Object.values)])
+const packages = [files.data, ...Object.values(files.languages)];
+for (const name of [...packages.flatMap((p) => [p.loader, p.package]), ...Object.values(files.variants).flatMap(Object.values)])
   sizes[name] = fs.statSync(path.join(bundle, name)).size;
 files.sizes = sizes;
 

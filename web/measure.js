@@ -1,9 +1,12 @@
 #!/usr/bin/env node
 // Figures for docs/web.md, taken in headless Chromium (not part of make test):
-// what a first and a second visit cost from web-serve, the time to the first
+// what a first visit costs from web-serve in Japanese and in English (each
+// language downloads its own pictures) and a second visit, the time to the first
 // title frame from a plain static host and from web-serve throttled to
-// 10 Mbit/s with 40 ms latency, and frames and work per frame at the title
-// and in play beside an empty page's display refreshes.
+// 10 Mbit/s with 40 ms latency, frames and work per frame at the title
+// and in play beside an empty page's display refreshes, and the longest waits
+// between two frames on the title and at its change to a stage, with and
+// without threads.
 //   node web/measure.js [BUNDLE_FOLDER]        (make web-measure)
 'use strict';
 const path = require('path');
@@ -40,15 +43,68 @@ function lastFrames(page) {
   return lines.length ? lines[lines.length - 1].replace(/^pitapita: /, '') : '(none)';
 }
 
+// A first visit from web-serve (brotli) in a fresh browser set to the language: to the title, and
+// with what the service worker fetches once it is installed.
+async function firstVisit(lang) {
+  const browser = await Chromium.launch({ lang });
+  const host = await startHost('web-serve', bundle);
+  try {
+    const page = await browser.newPage();
+    await page.start();
+    await d.startGame(page, `http://127.0.0.1:${host.port}/?trace`, click(page));
+    const game = page.console.find((l) => /^pitapita: language /.test(l));
+    const title = { ...host.sent };
+    // The service worker's install fetches the page's shell too: part of the visit.
+    await page.waitFor('the service worker', () => page.evaluate('!!navigator.serviceWorker.controller'), 60000);
+    await d.sleep(3000);
+    console.log(`first visit, browser in ${lang} (${game}): to the title ${title.requests} requests, ${title.bytes} bytes;` +
+      ` with the service worker's install ${host.sent.requests} requests, ${host.sent.bytes} bytes`);
+  } finally {
+    host.close();
+    await browser.close();
+  }
+}
+
+// The waits between display refreshes the page saw, longest first, as text.
+const longest = (gaps) => [...gaps].sort((a, b) => b - a).slice(0, 4).map((g) => g.toFixed(1)).join(', ');
+const RECORD_GAPS = `(() => { const gaps = []; let last = performance.now();
+  (function f(t) { gaps.push(t - last); last = t; requestAnimationFrame(f); })(last); return gaps; })()`;
+
+// The title's first 8 s (while the later scenes' files are decoded ahead),
+// then A on the title and 4 s of the stage.
+async function sceneChange(browser, kind) {
+  const host = await startHost(kind, bundle);
+  const page = await browser.newPage();
+  try {
+    await page.start();
+    await d.startGame(page, `http://127.0.0.1:${host.port}/?trace`, click(page));
+    await page.evaluate(`window.titleGaps = ${RECORD_GAPS}`);
+    await d.sleep(8000);
+    const title = await page.evaluate('window.titleGaps.splice(0)');
+    await page.evaluate(`window.changeGaps = ${RECORD_GAPS}`);
+    await d.sleep(500);
+    const from = page.console.length;
+    await page.pressUntil('a stage', () => page.key('a', 'KeyA', 65), () => d.sceneSince(page, from, 'GameMain'), 90000);
+    await d.sleep(4000);
+    const change = await page.evaluate('window.changeGaps.splice(0)');
+    const variant = page.console.find((l) => /^pitapita: ready/.test(l));
+    console.log(`${kind} (${variant}): longest waits between frames, title's first 8 s ${longest(title)} ms;` +
+      ` title to stage ${longest(change)} ms`);
+  } finally {
+    host.close();
+    await page.send('Target.closeTarget', { targetId: (await page.send('Target.getTargetInfo')).targetInfo.targetId }).catch(() => {});
+  }
+}
+
 async function main() {
+  await firstVisit('ja');
+  await firstVisit('en-US');
   const browser = await Chromium.launch();
   try {
     const host = await startHost('web-serve', bundle);
     const page = await browser.newPage();
     await page.start();
     await d.startGame(page, `http://127.0.0.1:${host.port}/?trace`, click(page));
-    const first = { ...host.sent };
-    console.log(`first visit (web-serve, brotli): ${first.requests} requests, ${first.bytes} bytes`);
     await d.sleep(11000);
     console.log(`title: ${lastFrames(page)}`);
     let from = page.console.length;
@@ -80,6 +136,7 @@ async function main() {
       const slow = await timeToTitle(browser, kind, throttle);
       console.log(`${kind} at 10 Mbit/s, 40 ms: ready ${slow.ready} ms, first title frame ${slow.title} ms (${slow.variant})`);
     }
+    for (const kind of ['plain', 'web-serve']) await sceneChange(browser, kind);
   } finally {
     await browser.close();
   }

@@ -39,7 +39,8 @@ async function waitForCache(page, version) {
     if (names.length !== 1 || names[0] !== 'pitapita-${version}') return false;
     const kept = (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname.slice(1));
     const variant = BUNDLE.variants[window.pitapitaVariant === 'threads' ? 'mt' : 'st'];
-    const need = [BUNDLE.data.loader, BUNDLE.data.package, ...Object.values(variant), ''];
+    const pictures = BUNDLE.languages[window.pitapitaLanguage];
+    const need = [BUNDLE.data.loader, BUNDLE.data.package, pictures.loader, pictures.package, ...Object.values(variant), ''];
     return need.every((n) => kept.includes(n)) && !!navigator.serviceWorker.controller;
   })()`), d.SCENE_S * 1000);
 }

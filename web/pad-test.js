@@ -9,7 +9,7 @@ const fs = require('fs');
 const path = require('path');
 const { Chromium, sleep } = require('./chromium.js');
 const { startHost } = require('./hosts.js');
-const { openPage, reportFailure, SCENE_S } = require('./game-driver.js');
+const { openPage, reportFailure, checkGameFoundItsData, SCENE_S } = require('./game-driver.js');
 
 const bundle = path.resolve(process.argv[2] || 'build-web-dist/pitapitabox');
 const out = path.resolve(process.argv[3] || 'build-web-dist/pad-test');
@@ -80,6 +80,7 @@ async function main() {
       SCENE_S * 1000);
     await page.screenshot(path.join(out, 'stage.png'));
     log('the pad\'s X picked the bomb');
+    checkGameFoundItsData(page);
     log('passed');
   } catch (e) {
     await reportFailure('web pad', page, out, e);

@@ -92,6 +92,7 @@ async function main() {
 
     const times = page.console.filter((l) => /^pitapita: frames /.test(l));
     for (const t of times) log(t.replace(/^pitapita: /, ''));
+    d.checkGameFoundItsData(page);
     log('passed');
   } catch (e) {
     await d.reportFailure('web smoke', page, out, e);

@@ -133,6 +133,7 @@ async function main() {
     await page.pressUntil('the title after A on the ranking', () => tapButton(page, 't-a'),
       () => d.sceneSince(page, from, 'Title'), d.SCENE_S * 1000);
     log('name entered and ranking shown by touch, back at the title');
+    d.checkGameFoundItsData(page);
     log('passed');
   } catch (e) {
     await d.reportFailure('web touch', page, out, e);

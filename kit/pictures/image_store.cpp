@@ -251,10 +251,15 @@ std::unique_ptr<Image> DecodeImageFile(const std::vector<uint8_t>& bytes, std::s
 
 std::vector<std::unique_ptr<Image>> DecodeImageTiles(const std::vector<uint8_t>& bytes, const TileLayout& layout,
                                                      std::string* why) {
-    const int count = layout[0], across = layout[1], width = layout[2], height = layout[3];
-    const int xStride = layout[4], yStride = layout[5];
     RgbaPicture picture;
     if (!DecodePng(bytes.data(), bytes.size(), &picture, why)) return {};
+    return CutImageTiles(picture, layout, why);
+}
+
+std::vector<std::unique_ptr<Image>> CutImageTiles(const RgbaPicture& picture, const TileLayout& layout,
+                                                  std::string* why) {
+    const int count = layout[0], across = layout[1], width = layout[2], height = layout[3];
+    const int xStride = layout[4], yStride = layout[5];
     std::vector<std::unique_ptr<Image>> tiles;
     for (int i = 0; i < count; ++i) {
         int64_t left = int64_t{i % across} * xStride, top = int64_t{i / across} * yStride;

@@ -10,6 +10,8 @@
 
 namespace kit {
 
+struct RgbaPicture;
+
 // A run of pixels of one row that draws the same way.
 struct AlphaRun {
     enum Kind : uint8_t { Clear, Solid, Partial };
@@ -97,6 +99,9 @@ using TileLayout = std::vector<int>;
 // and why in *why, when it is not a picture or a tile lies outside it.
 std::vector<std::unique_ptr<Image>> DecodeImageTiles(const std::vector<uint8_t>& bytes, const TileLayout& layout,
                                                      std::string* why);
+// The cutting alone, of a picture decoded already.
+std::vector<std::unique_ptr<Image>> CutImageTiles(const RgbaPicture& picture, const TileLayout& layout,
+                                                  std::string* why);
 
 // The image behind a handle, or null when the handle is not a live image.
 const Image* FindImage(int handle);

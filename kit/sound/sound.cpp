@@ -150,6 +150,7 @@ public:
             std::shared_ptr<DecodedSound> sound = StartDecoding(std::move(file), &why);
             std::lock_guard<std::mutex> lock(mutex_);
             done_.push_back({std::move(kept), std::move(sound), stamps[i]});
+            return false;  // the rest of the sound is decoded as a load's is
         });
     }
 

@@ -16,6 +16,7 @@
 #include "kit/kit.h"
 #include "kit/log.h"
 #include "kit/platform.h"
+#include "kit/preload_queue.h"
 #include "kit/sound/sound.h"
 #include "kit/window/x11_watch.h"
 
@@ -382,6 +383,7 @@ int PresentScreen() {
     const int result = kit::PresentBackScreen();
     // Work kept for between frames comes once the picture is handed over.
     kit::DecodeSoundsBetweenFrames();
+    kit::PreloadBetweenFrames();
     return result;
 }
 
