@@ -44,7 +44,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pitapita-replay [--frames N] [--input FILE | --random SEED] [--capture N:FILE.png]... [--scene NAME]\n"
-    "                       [--bench] [--preload] [--real-time] [--window] [--no-text]\n"
+    "                       [--bench] [--preload] [--real-time] [--window] [--no-text] [--draw-every-frame]\n"
+    "                       [--frame-hashes FILE]\n"
     "  --frames N            run N frames (fewer if the game ends); default: the frames of --input\n"
     "  --input FILE          one line per frame: BUTTONS(hex) STICKX STICKY POINTERX POINTERY\n"
     "                        (\"- -\" leaves the pointer alone, \"N*\" repeats a line, \"#\" comments)\n"
@@ -57,7 +58,9 @@ constexpr const char* kUsage =
     "  --real-time           take 1/60 s of wall time per frame, as a player would, so the helper has its time\n"
     "  --window              run in a real window with sound, on the real clock, still fed by the script\n"
 
-    "  --no-text             draw no text: the screens as the texts' backgrounds, for measuring their contrast\n";
+    "  --no-text             draw no text: the screens as the texts' backgrounds, for measuring their contrast\n"
+    "  --draw-every-frame    draw and present a frame in full even when its drawing repeats the last frame's\n"
+    "  --frame-hashes FILE   write a hash of each shown frame's screen, a line per frame\n";
 
 struct Options {
     long frames = -1;
@@ -71,6 +74,8 @@ struct Options {
     bool random = false;
     uint64_t seed = 0;
     bool noText = false;
+    bool drawEveryFrame = false;
+    std::string frameHashesPath;
 };
 
 bool ParseLong(const char* text, long* out) {
@@ -96,11 +101,13 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             options->window = true;
         } else if (arg == "--no-text") {
             options->noText = true;
+        } else if (arg == "--draw-every-frame") {
+            options->drawEveryFrame = true;
         } else if (arg == "--help" || arg == "-h") {
             *error = "";
             return false;
         } else if (arg == "--frames" || arg == "--input" || arg == "--capture" || arg == "--scene" ||
-                   arg == "--random") {
+                   arg == "--random" || arg == "--frame-hashes") {
             if (!hasValue) {
                 *error = arg + " needs a value";
                 return false;
@@ -113,6 +120,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                 }
             } else if (arg == "--input") {
                 options->inputPath = value;
+            } else if (arg == "--frame-hashes") {
+                options->frameHashesPath = value;
             } else if (arg == "--random") {
                 long seed;
                 if (!ParseLong(value, &seed)) {
@@ -206,6 +215,21 @@ double CpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// FNV-1a over the screen's 64-bit words, four lanes at a time so it runs at
+// memory speed; folded into one at the end.
+uint64_t ScreenHash(const uint32_t* pixels) {
+    const size_t words = size_t{kit::kScreenWidth} * kit::kScreenHeight / 2;
+    uint64_t lane[4] = {0xcbf29ce484222325ull, 1, 2, 3};
+    for (size_t i = 0; i + 4 <= words; i += 4) {
+        for (int k = 0; k < 4; ++k) {
+            uint64_t w;
+            std::memcpy(&w, pixels + 2 * (i + k), sizeof w);
+            lane[k] = (lane[k] ^ w) * 0x100000001b3ull;
+        }
+    }
+    return ((lane[0] * 31 + lane[1]) * 31 + lane[2]) * 31 + lane[3];
+}
+
 HandleCounts LiveHandles() { return {kit::LiveImageCount(), kit::LiveSoundCount(), kit::LiveFontCount()}; }
 
 }  // namespace
@@ -239,6 +263,16 @@ int main(int argc, char** argv) {
         options.realTime = false;
     }
     kit::SeedRandom(1);
+    kit::SetUnchangedFrameSkip(!options.drawEveryFrame);
+    std::FILE* frameHashes = nullptr;
+    if (!options.frameHashesPath.empty()) {
+        frameHashes = std::fopen(options.frameHashesPath.c_str(), "w");
+        if (!frameHashes) {
+            std::fprintf(stderr, "pitapita-replay: cannot write %s: %s\n", options.frameHashesPath.c_str(),
+                         std::strerror(errno));
+            return 2;
+        }
+    }
 
     bool failed = false;
     std::vector<double> frameMs;
@@ -319,10 +353,13 @@ int main(int argc, char** argv) {
             frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
             frameScene.push_back(sceneNow);
         }
+        if (frameHashes)
+            std::fprintf(frameHashes, "%ld %016llx\n", at,
+                         static_cast<unsigned long long>(ScreenHash(kit::BackScreenForReading())));
         auto [from, to] = options.captures.equal_range(at);
         for (auto it = from; it != to; ++it) {
             std::string why;
-            if (!kit::WritePngRgb(it->second.c_str(), kit::BackScreenPixels(), kit::kScreenWidth, kit::kScreenHeight,
+            if (!kit::WritePngRgb(it->second.c_str(), kit::BackScreenForReading(), kit::kScreenWidth, kit::kScreenHeight,
                                   &why)) {
                 std::fprintf(stderr, "pitapita-replay: cannot write %s: %s\n", it->second.c_str(), why.c_str());
                 failed = true;
@@ -440,6 +477,11 @@ int main(int argc, char** argv) {
             std::printf("resident memory after warm-up (frame %ld): %.1f MB; after that between %.1f and %.1f MB\n",
                         warmUp, residentAfterWarmUp, residentLeast, residentMost);
     }
+    if (frameHashes && std::fclose(frameHashes) != 0) {
+        std::fprintf(stderr, "pitapita-replay: cannot write %s\n", options.frameHashesPath.c_str());
+        failed = true;
+    }
+    std::printf("%ld frames repeated the last one and were not drawn again\n", kit::UnchangedFrameCount());
     std::printf("ran %ld frames; %s\n", result.frames, result.sceneEnded ? "the game ended" : "frame limit reached");
     return failed ? 1 : 0;
 }

@@ -16,6 +16,9 @@ constexpr int kScreenHeight = 1080;
 // out. A whole-screen ClearScreen is only noted, and carried out here, on
 // first access after it.
 uint32_t* BackScreenPixels();
+// The same pixels for reading only (showing or saving the screen): unlike
+// BackScreenPixels, it lets the next frame be found unchanged.
+const uint32_t* BackScreenForReading();
 // For a drawing about to be queued (draw_queue.h): the pixels, not yet
 // painted by what is queued. A pending clear is queued ahead of it, or, when
 // the drawing will replace every pixel without reading any, dropped along

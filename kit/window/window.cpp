@@ -14,6 +14,7 @@
 #include <string>
 
 #include "kit/draw/backscreen.h"
+#include "kit/draw/frame_record.h"
 #include "kit/clock.h"
 #include "kit/files.h"
 #include "kit/window/input.h"
@@ -46,6 +47,9 @@ struct WindowState {
     bool closed = false;
     bool started = false;
     bool shownOnce = false;
+    // The window lost or never had the last picture (resized, exposed): the
+    // next frame is sent even when its drawing is unchanged.
+    bool presentNeeded = true;
 } state;
 
 // The windowed size: two thirds of the desktop, at the back screen's shape.
@@ -83,6 +87,7 @@ void SetFullscreen(bool fullscreen) {
         return;
     }
     state.fullscreen = fullscreen;
+    state.presentNeeded = true;
     if (!fullscreen) {
         int w, h;
         WindowedSize(&w, &h);
@@ -159,7 +164,7 @@ bool UseWindowSurface() {
         Log("cannot draw into the window: %s", SDL_GetError());
         return false;
     }
-    state.backScreen = SDL_CreateRGBSurfaceWithFormatFrom(BackScreenPixels(), kScreenWidth, kScreenHeight, 32,
+    state.backScreen = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(BackScreenForReading()), kScreenWidth, kScreenHeight, 32,
                                                           kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
     if (!state.backScreen) Log("cannot wrap the back screen: %s", SDL_GetError());
     return state.backScreen != nullptr;
@@ -248,6 +253,9 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) state.closed = true;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLetterbox();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED)
+            state.presentNeeded = true;
         break;
     default:
         break;
@@ -259,7 +267,7 @@ int PresentToSurface() {
     SDL_Surface* surface = SDL_GetWindowSurface(state.window);
     if (!surface || !state.backScreen) return -1;
     // Reading the pixels carries out the drawings still queued.
-    if (state.backScreen->pixels != BackScreenPixels()) return -1;
+    if (state.backScreen->pixels != BackScreenForReading()) return -1;
     SDL_Rect target = FitRect(surface->w, surface->h);
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
     SDL_Rect bars[2] = {{0, 0, surface->w, target.y}, {0, 0, target.x, surface->h}};
@@ -391,9 +399,13 @@ int PumpEvents() {
 }
 
 int PresentScreen() {
+    const bool unchanged = kit::EndFrameRecord();
     if (!kit::state.window || kit::X11WindowGone()) return 0;
+    // The window shows this very picture already.
+    if (unchanged && !kit::state.presentNeeded) return 0;
+    kit::state.presentNeeded = false;
     if (!kit::state.renderer) return kit::PresentToSurface();
-    SDL_UpdateTexture(kit::state.texture, nullptr, kit::BackScreenPixels(), kit::kScreenWidth * 4);
+    SDL_UpdateTexture(kit::state.texture, nullptr, kit::BackScreenForReading(), kit::kScreenWidth * 4);
     kit::PresentAgain();
     return 0;
 }
