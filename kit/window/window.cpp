@@ -18,6 +18,7 @@
 #include "kit/clock.h"
 #include "kit/files.h"
 #include "kit/window/input.h"
+#include "kit/window/scale_to_window.h"
 #include "kit/kit.h"
 #include "kit/log.h"
 #include "kit/memory_policy.h"
@@ -287,7 +288,9 @@ int PresentToSurface() {
     if (target.w == kScreenWidth && target.h == kScreenHeight) {
         result = SDL_BlitSurface(state.backScreen, nullptr, surface, &target);
     } else if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
-        result = SDL_SoftStretchLinear(state.backScreen, nullptr, surface, &target);
+        const ScaleTarget to{static_cast<uint32_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
+                             target.x, target.y, target.w, target.h};
+        result = ScaleToWindow(BackScreenForReading(), kScreenWidth, kScreenHeight, to) ? 0 : -1;
     } else {
         result = SDL_BlitScaled(state.backScreen, nullptr, surface, &target);
     }
