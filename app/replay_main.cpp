@@ -45,7 +45,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: pitapita-replay [--frames N] [--input FILE | --random SEED] [--capture N:FILE.png]... [--scene NAME]\n"
     "                       [--bench] [--preload] [--real-time] [--window] [--no-text] [--draw-every-frame]\n"
-    "                       [--frame-hashes FILE]\n"
+    "                       [--frame-hashes FILE] [--full-screen]\n"
     "  --frames N            run N frames (fewer if the game ends); default: the frames of --input\n"
     "  --input FILE          one line per frame: BUTTONS(hex) STICKX STICKY POINTERX POINTERY\n"
     "                        (\"- -\" leaves the pointer alone, \"N*\" repeats a line, \"#\" comments)\n"
@@ -57,6 +57,7 @@ constexpr const char* kUsage =
     "  --preload             decode the later scenes' pictures on a helper thread from the start, as the game does\n"
     "  --real-time           take 1/60 s of wall time per frame, as a player would, so the helper has its time\n"
     "  --window              run in a real window with sound, on the real clock, still fed by the script\n"
+    "  --full-screen         with --window: full screen on the desktop, as the game starts\n"
 
     "  --no-text             draw no text: the screens as the texts' backgrounds, for measuring their contrast\n"
     "  --draw-every-frame    draw and present a frame in full even when its drawing repeats the last frame's\n"
@@ -75,6 +76,7 @@ struct Options {
     uint64_t seed = 0;
     bool noText = false;
     bool drawEveryFrame = false;
+    bool fullScreen = false;
     std::string frameHashesPath;
 };
 
@@ -101,6 +103,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             options->window = true;
         } else if (arg == "--no-text") {
             options->noText = true;
+        } else if (arg == "--full-screen") {
+            options->fullScreen = true;
         } else if (arg == "--draw-every-frame") {
             options->drawEveryFrame = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -259,7 +263,7 @@ int main(int argc, char** argv) {
     kit::SetHeadless(!options.window);
     kit::SetScriptedDevices(true);
     if (options.window) {
-        kit::SetStartWindowed(true);
+        kit::SetStartWindowed(!options.fullScreen);
         options.realTime = false;
     }
     kit::SeedRandom(1);
@@ -276,14 +280,17 @@ int main(int argc, char** argv) {
 
     bool failed = false;
     std::vector<double> frameMs;
+    std::vector<double> frameEndSeconds;  // wall time from the first frame's start to each frame's present
     std::vector<int> frameScene;  // SceneIndex of each measured frame's scene before its Update
     int sceneNow = -1;
     const AbstractScene* benchScene = nullptr;
     std::vector<size_t> handOvers;  // measured frames whose Update made the next scene
     double firstFrameMs = -1;
-    // CPU per frame is counted from this frame on, past start-up's decoding.
-    constexpr long kCpuFrom = 60;
+    // CPU per frame and frames a second are counted from this frame on, past
+    // start-up's decoding and the title's fade-in.
+    constexpr long kCpuFrom = 120;
     double cpuAtFrom = -1;
+    auto wallAtFrom = std::chrono::steady_clock::now();
     long lastFrame = 0;
     auto frameStart = std::chrono::steady_clock::now();
     auto wallDeadline = std::chrono::steady_clock::now();
@@ -345,12 +352,18 @@ int main(int argc, char** argv) {
     };
     hooks.afterPresent = [&](long n) {
         const long at = frameBase + n;
-        if (at == kCpuFrom) cpuAtFrom = CpuMs();
+        if (at == kCpuFrom) {
+            cpuAtFrom = CpuMs();
+            wallAtFrom = std::chrono::steady_clock::now();
+        }
         lastFrame = at;
         if (firstFrameMs < 0)
             firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count();
         if (options.bench) {
-            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+            const auto now = std::chrono::steady_clock::now();
+            static const auto firstStart = frameStart;
+            frameMs.push_back(std::chrono::duration<double, std::milli>(now - frameStart).count());
+            frameEndSeconds.push_back(std::chrono::duration<double>(now - firstStart).count());
             frameScene.push_back(sceneNow);
         }
         if (frameHashes)
@@ -456,14 +469,20 @@ int main(int argc, char** argv) {
         std::printf("hand-over frames:");
         for (size_t i : handOvers) {
             const int to = i + 1 < frameScene.size() ? frameScene[i + 1] : -1;
-            std::printf(" %zu %s>%s (%.1f ms)", i, frameScene[i] >= 0 ? kSceneNames[frameScene[i]] : "?",
-                        to >= 0 ? kSceneNames[to] : "?", frameMs[i]);
+            std::printf(" %zu %s>%s (%.1f ms, at %.3f s)", i, frameScene[i] >= 0 ? kSceneNames[frameScene[i]] : "?",
+                        to >= 0 ? kSceneNames[to] : "?", frameMs[i], frameEndSeconds[i]);
         }
         std::printf("\n");
         std::printf("first frame shown %.1f ms after the program started\n", firstFrameMs);
-        if (cpuAtFrom >= 0 && lastFrame > kCpuFrom)
+        if (cpuAtFrom >= 0 && lastFrame > kCpuFrom) {
+            const double frames = static_cast<double>(lastFrame - kCpuFrom);
             std::printf("CPU per frame (all threads, frames %ld to %ld): %.3f ms\n", kCpuFrom, lastFrame,
-                        (CpuMs() - cpuAtFrom) / static_cast<double>(lastFrame - kCpuFrom));
+                        (CpuMs() - cpuAtFrom) / frames);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallAtFrom).count();
+            std::printf("frames a second (frames %ld to %ld): %.1f\n", kCpuFrom, lastFrame, frames / seconds);
+        }
+
     }
     if (options.random) {
         std::printf("random play (seed %llu): %d games; scenes entered:", static_cast<unsigned long long>(options.seed),

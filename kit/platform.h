@@ -28,7 +28,7 @@ void SetScriptedDevices(bool scripted);
 
 // On by default: a frame whose drawing calls repeat the last frame's is
 // neither drawn nor presented (kit/draw/frame_record.h). Off, every frame is
-// drawn in full, to show the two give the same pictures.
+// drawn in full, to show the two give the same pictures. Made between frames.
 void SetUnchangedFrameSkip(bool enabled);
 // How many frames were found unchanged so far.
 long UnchangedFrameCount();

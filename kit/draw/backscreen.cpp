@@ -135,7 +135,7 @@ const uint32_t* BackScreenForReading() {
 
 uint32_t* BackScreenPixels() {
     // Written from outside the drawing calls, the picture is no longer what they made.
-    ForgetLastFrame();
+    ForgetThisFrame();
     BackScreenForReading();
     return Screen().data();
 }
@@ -155,7 +155,10 @@ uint32_t* QueuedScreenPixels(bool overwritesAll) {
 }
 
 const DrawState& CurrentDrawState() { return drawState; }
-void ResetDrawState() { drawState = DrawState{}; }
+void ResetDrawState() {
+    ForgetLastFrame();  // the state a frame starts in is part of what it draws
+    drawState = DrawState{};
+}
 
 uint32_t ApplyBrightness(uint32_t rgb) {
     const DrawState& s = drawState;

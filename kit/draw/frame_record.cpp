@@ -118,6 +118,12 @@ void ForgetLastFrame() {
     RunHeldBackDrawings();
     r.matching = false;
     r.last.clear();
+}
+
+void ForgetThisFrame() {
+    FrameRecord& r = Record();
+    if (r.running) return;
+    ForgetLastFrame();
     r.tainted = true;
 }
 
@@ -147,11 +153,11 @@ long UnchangedFrameCount() { return Record().unchangedFrames; }
 
 void SetUnchangedFrameSkip(bool enabled) {
     FrameRecord& r = Record();
-    RunHeldBackDrawings();
+    ForgetLastFrame();
     r.enabled = enabled;
-    r.last.clear();
     r.current.clear();
-    r.tainted = true;
+    r.tainted = !enabled;
+    if (enabled) r.current.push_back(Recorded{StartState().Value(), 0});
 }
 
 }  // namespace kit

@@ -52,10 +52,13 @@ int RecordDrawing(const CallKey& key, std::function<int()> run);
 // to end a handle a held-back call uses.
 void RunHeldBackDrawings();
 
-// The back screen may no longer hold what the last frame's calls drew (its
-// pixels were written directly, or a handle was released): the next frame is
-// drawn in full.
+// The last frame's calls may no longer draw what they drew (a handle was
+// released, the draw state was reset): this frame is drawn in full.
 void ForgetLastFrame();
+
+// The back screen's pixels were written directly: neither this frame's calls
+// nor the last's describe them, and the next frame is drawn in full too.
+void ForgetThisFrame();
 
 // Ends the frame at PresentScreen; true when it repeated the last frame call
 // for call, so nothing of it was drawn and the back screen already holds it.
