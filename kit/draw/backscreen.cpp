@@ -12,10 +12,14 @@
 namespace kit {
 namespace {
 
-std::vector<uint32_t>& Screen() {
+uint32_t* OwnPixels() {
     static std::vector<uint32_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
-    return pixels;
+    return pixels.data();
 }
+
+uint32_t* placedPixels = nullptr;  // elsewhere than its own (MoveBackScreen)
+
+uint32_t* Screen() { return placedPixels ? placedPixels : OwnPixels(); }
 
 DrawState drawState;
 bool clearPending = false;
@@ -127,21 +131,28 @@ const uint32_t* BackScreenForReading() {
     RunHeldBackDrawings();
     FlushDrawQueue();
     if (clearPending) {
-        std::memset(Screen().data(), 0, sizeof(uint32_t) * kScreenWidth * kScreenHeight);
+        std::memset(Screen(), 0, sizeof(uint32_t) * kScreenWidth * kScreenHeight);
         clearPending = false;
     }
-    return Screen().data();
+    return Screen();
+}
+
+void MoveBackScreen(uint32_t* pixels) {
+    const uint32_t* from = BackScreenForReading();
+    uint32_t* to = pixels ? pixels : OwnPixels();
+    if (to != from) std::memcpy(to, from, sizeof(uint32_t) * kScreenWidth * kScreenHeight);
+    placedPixels = pixels;
 }
 
 uint32_t* BackScreenPixels() {
     // Written from outside the drawing calls, the picture is no longer what they made.
     ForgetThisFrame();
     BackScreenForReading();
-    return Screen().data();
+    return Screen();
 }
 
 uint32_t* QueuedScreenPixels(bool overwritesAll) {
-    uint32_t* const screen = Screen().data();
+    uint32_t* const screen = Screen();
     if (overwritesAll) {
         DiscardDrawQueue();
     } else if (clearPending) {

@@ -51,7 +51,25 @@ struct WindowState {
     // The window lost or never had the last picture (resized, exposed): the
     // next frame is sent even when its drawing is unchanged.
     bool presentNeeded = true;
+    // The back screen lives in the window surface of this size (MoveBackScreen).
+    bool drawingInSurface = false;
+    int surfaceWidth = 0, surfaceHeight = 0;
 } state;
+
+// SDL frees the window surface at the first SDL_GetWindowSurface after the
+// window's size changed: the back screen moves out while it still can.
+void LeaveWindowSurface() {
+    if (!state.drawingInSurface) return;
+    MoveBackScreen(nullptr);
+    state.drawingInSurface = false;
+}
+
+bool SurfaceOutlived() {
+    if (!state.drawingInSurface) return false;
+    int w, h;
+    SDL_GetWindowSize(state.window, &w, &h);
+    return w != state.surfaceWidth || h != state.surfaceHeight;
+}
 
 // The windowed size: two thirds of the desktop, at the back screen's shape.
 void WindowedSize(int* width, int* height) {
@@ -75,6 +93,7 @@ void SetFullscreen(bool fullscreen) {
     return;
 #endif
     if (!state.window || fullscreen == state.fullscreen) return;
+    LeaveWindowSurface();
     // Made desktop-sized first, as at start: with no window manager to honour
     // the full screen request SDL would take the window for desktop-sized
     // while it stays as it was, showing a corner of the picture unscaled.
@@ -233,6 +252,7 @@ bool CreateWindow() {
 }
 
 void DestroyWindow() {
+    LeaveWindowSurface();
     if (state.backScreen) SDL_FreeSurface(state.backScreen);
     if (state.texture) SDL_DestroyTexture(state.texture);
     if (state.renderer) SDL_DestroyRenderer(state.renderer);
@@ -265,11 +285,26 @@ void HandleEvent(const SDL_Event& event) {
 }
 
 int PresentToSurface() {
+    if (SurfaceOutlived()) LeaveWindowSurface();
     SDL_Surface* surface = SDL_GetWindowSurface(state.window);
     if (!surface || !state.backScreen) return -1;
-    // Reading the pixels carries out the drawings still queued.
-    if (state.backScreen->pixels != BackScreenForReading()) return -1;
     SDL_Rect target = FitRect(surface->w, surface->h);
+    // At the back screen's own size and layout the game draws straight into
+    // the window surface: showing a frame then copies nothing.
+    const bool sameLayout = surface->w == kScreenWidth && surface->h == kScreenHeight &&
+                            surface->pitch == kScreenWidth * 4 && surface->format->format == SDL_PIXELFORMAT_RGB888;
+    if (sameLayout && !state.drawingInSurface) {
+        MoveBackScreen(static_cast<uint32_t*>(surface->pixels));
+        state.drawingInSurface = true;
+        state.surfaceWidth = surface->w;
+        state.surfaceHeight = surface->h;
+    }
+    if (state.drawingInSurface) {
+        // Reading the pixels carries out the drawings still queued.
+        if (BackScreenForReading() != surface->pixels) return -1;
+        return state.shownOnce && SDL_UpdateWindowSurface(state.window) != 0 ? -1 : 0;
+    }
+    if (state.backScreen->pixels != BackScreenForReading()) return -1;
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
     SDL_Rect bars[2] = {{0, 0, surface->w, target.y}, {0, 0, target.x, surface->h}};
     if (target.y > 0) {
