@@ -51,24 +51,17 @@ struct WindowState {
     // The window lost or never had the last picture (resized, exposed): the
     // next frame is sent even when its drawing is unchanged.
     bool presentNeeded = true;
-    // The back screen lives in the window surface of this size (MoveBackScreen).
+    // The back screen lives in the window surface's pixels (MoveBackScreen).
     bool drawingInSurface = false;
-    int surfaceWidth = 0, surfaceHeight = 0;
 } state;
 
-// SDL frees the window surface at the first SDL_GetWindowSurface after the
-// window's size changed: the back screen moves out while it still can.
+// Once SDL has found the window surface outdated (the window's size changed,
+// and more), its next SDL_GetWindowSurface frees it: the back screen moves
+// out first, while its memory is still there.
 void LeaveWindowSurface() {
     if (!state.drawingInSurface) return;
     MoveBackScreen(nullptr);
     state.drawingInSurface = false;
-}
-
-bool SurfaceOutlived() {
-    if (!state.drawingInSurface) return false;
-    int w, h;
-    SDL_GetWindowSize(state.window, &w, &h);
-    return w != state.surfaceWidth || h != state.surfaceHeight;
 }
 
 // The windowed size: two thirds of the desktop, at the back screen's shape.
@@ -285,24 +278,24 @@ void HandleEvent(const SDL_Event& event) {
 }
 
 int PresentToSurface() {
-    if (SurfaceOutlived()) LeaveWindowSurface();
+    if (state.drawingInSurface) {
+        // SDL refuses to show an outdated surface (without freeing it): that
+        // is the one safe way to learn it is outdated.
+        BackScreenForReading();  // carries out the drawings still queued
+        if (SDL_UpdateWindowSurface(state.window) == 0) return 0;
+        LeaveWindowSurface();
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(state.window);
     if (!surface || !state.backScreen) return -1;
     SDL_Rect target = FitRect(surface->w, surface->h);
     // At the back screen's own size and layout the game draws straight into
-    // the window surface: showing a frame then copies nothing.
-    const bool sameLayout = surface->w == kScreenWidth && surface->h == kScreenHeight &&
-                            surface->pitch == kScreenWidth * 4 && surface->format->format == SDL_PIXELFORMAT_RGB888;
-    if (sameLayout && !state.drawingInSurface) {
+    // the window surface, once the window shows it: a frame is then shown
+    // without a copy.
+    if (state.shownOnce && surface->w == kScreenWidth && surface->h == kScreenHeight &&
+        surface->pitch == kScreenWidth * 4 && surface->format->format == SDL_PIXELFORMAT_RGB888) {
         MoveBackScreen(static_cast<uint32_t*>(surface->pixels));
         state.drawingInSurface = true;
-        state.surfaceWidth = surface->w;
-        state.surfaceHeight = surface->h;
-    }
-    if (state.drawingInSurface) {
-        // Reading the pixels carries out the drawings still queued.
-        if (BackScreenForReading() != surface->pixels) return -1;
-        return state.shownOnce && SDL_UpdateWindowSurface(state.window) != 0 ? -1 : 0;
+        return SDL_UpdateWindowSurface(state.window) == 0 ? 0 : -1;
     }
     if (state.backScreen->pixels != BackScreenForReading()) return -1;
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
