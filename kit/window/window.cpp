@@ -48,6 +48,10 @@ struct WindowState {
     bool closed = false;
     bool started = false;
     bool shownOnce = false;
+    // The server has shown the mapped window (its first Expose): only what is
+    // presented from then on reaches the screen.
+    bool exposed = false;
+    bool firstFrameLogged = false;
     // The window lost or never had the last picture (resized, exposed): the
     // next frame is sent even when its drawing is unchanged.
     bool presentNeeded = true;
@@ -267,6 +271,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) state.closed = true;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLetterbox();
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) state.exposed = true;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED)
             state.presentNeeded = true;
@@ -342,6 +347,27 @@ void PresentAgain() {
     SDL_RenderClear(state.renderer);
     SDL_RenderCopy(state.renderer, state.texture, nullptr, &target);
     SDL_RenderPresent(state.renderer);
+}
+
+// Written once the first picture the window shows was sent after the window
+// was exposed: one sent before (with the window not yet on screen, or resized
+// to full screen after mapping) is lost.
+void LogFirstFrameOnce() {
+    if (state.firstFrameLogged || !state.shownOnce || !state.exposed) return;
+    state.firstFrameLogged = true;
+    Log("first frame shown %.0f ms after the program started", MsSinceProcessStart());
+}
+
+// The last frame once more, at once, where the window lost it.
+void PresentLostFrame() {
+    if (!state.shownOnce || !state.presentNeeded) return;
+    state.presentNeeded = false;
+    if (state.renderer) {
+        PresentAgain();
+    } else if (PresentToSurface() != 0) {
+        return;
+    }
+    LogFirstFrameOnce();
 }
 
 bool Focused() { return state.window && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_INPUT_FOCUS); }
@@ -422,6 +448,7 @@ int PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) kit::HandleEvent(event);
     if (kit::X11WindowGone()) kit::state.closed = true;
+    if (!kit::state.closed) kit::PresentLostFrame();
     // Paused while another window has the focus, unless asked to keep running.
     while (!kit::settings.runInBackground && !kit::state.closed && kit::state.visible && !kit::Focused()) {
         if (SDL_WaitEventTimeout(&event, 100)) kit::HandleEvent(event);
@@ -435,9 +462,14 @@ int PresentScreen() {
     // The window shows this very picture already.
     if (unchanged && !kit::state.presentNeeded) return 0;
     kit::state.presentNeeded = false;
-    if (!kit::state.renderer) return kit::PresentToSurface();
+    if (!kit::state.renderer) {
+        const int result = kit::PresentToSurface();
+        if (result == 0) kit::LogFirstFrameOnce();
+        return result;
+    }
     SDL_UpdateTexture(kit::state.texture, nullptr, kit::BackScreenForReading(), kit::kScreenWidth * 4);
     kit::PresentAgain();
+    kit::LogFirstFrameOnce();
     return 0;
 }
 
@@ -451,8 +483,11 @@ int SetWindowVisible(int visible) {
         // screen: shown again, the first frame appears now, not a frame later.
         if (!kit::state.shownOnce) {
             kit::state.shownOnce = true;
+#ifdef __EMSCRIPTEN__
+            kit::state.exposed = true;  // the canvas is on the page already
+#endif
             kit::PresentAgain();
-            kit::Log("first frame shown %.0f ms after the program started", kit::MsSinceProcessStart());
+            kit::LogFirstFrameOnce();
         }
     } else {
         SDL_HideWindow(kit::state.window);
