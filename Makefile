@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-web build run golden test test-release test-sanitize test-fuzz-corpora test-web fuzz bench pack data fonts clean play-goldens web web-serve
+.PHONY: all deps deps-web build run golden test test-release test-sanitize test-fuzz-corpora test-web test-deb deb fuzz bench pack data fonts clean play-goldens web web-serve
 
 all: build
 
@@ -32,7 +32,7 @@ run: deps
 golden: build
 	cd $(BUILD) && PITAPITA_UPDATE_GOLDEN=1 ./pitapita-tests --gtest_filter='WholeGame.*'
 
-test: deps test-release test-sanitize test-fuzz-corpora test-web
+test: deps test-release test-sanitize test-fuzz-corpora test-web test-deb
 
 test-release:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
@@ -72,6 +72,16 @@ test-web: web
 	node web/smoke-test.js $(WEB_BUILD) $(WEB_BUILD)/smoke-test
 	node web/pad-test.js $(WEB_BUILD) $(WEB_BUILD)/pad-test
 
+# Builds the Debian packages (make deb), unpacks both into one folder and plays
+# the installed game there under Xvfb (the release build's test program drives it).
+test-deb: deb
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
+	cmake --build build -j $(JOBS) --target pitapita-tests
+	rm -rf build-deb/root
+	for p in build-deb/*.deb; do dpkg -x $$p build-deb/root; done
+	cd build && SDL_AUDIODRIVER=dummy PITAPITA_INSTALLED_ROOT=$(CURDIR)/build-deb/root \
+	  ./pitapita-tests --gtest_filter='RealWindow.TheInstalledPackagesPlayFromTheirArchive'
+
 FUZZ_CMAKE = cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPITAPITA_FUZZ=ON -DPITAPITA_BENCH=OFF \
 	  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
@@ -108,7 +118,8 @@ bench: build
 	./scripts/run-benchmarks.sh $(BUILD)
 	./scripts/performance-report.sh $(BUILD) docs/performance.md
 
-# Redraws every picture and re-renders every sound into data/Resource/ (Debian's python3
+# Redraws every picture and icon and re-renders every sound into data/Resource/ and
+# data/linux/ (Debian's python3
 # with PIL, numpy, scipy and colorspacious, lame and libebur128), then checks the block
 # colours' distances and the sounds' loudness and peaks. Slow (a few minutes); the results
 # are committed.
@@ -116,6 +127,7 @@ DATA_PY = /usr/bin/python3
 data:
 	./data/src/install-tools.sh
 	$(DATA_PY) data/src/make_images.py
+	$(DATA_PY) data/src/make_icons.py
 	$(DATA_PY) data/src/check_colours.py
 	$(DATA_PY) data/src/make_sounds.py
 	$(DATA_PY) data/src/measure_sounds.py
@@ -128,5 +140,9 @@ fonts: build
 
 data: fonts
 
+# The two Debian packages, pitapitabox and pitapitabox-data, in build-deb/ (lintian-checked).
+deb: deps
+	JOBS=$(JOBS) ./scripts/build-deb.sh build-deb
+
 clean:
-	rm -rf build build-sanitize build-fuzz build-web
+	rm -rf build build-sanitize build-fuzz build-web build-deb

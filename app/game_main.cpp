@@ -1,10 +1,11 @@
 // The game's entry point.
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/frame_loop.h"
 #include "app/first_scene.h"
 #include "app/later_pictures.h"
@@ -138,11 +139,12 @@ int main() {
 }
 #else
 int main(int argc, char** argv) {
+    GameOptions options;
+    // Asked for help or handed a wrong option, the game answers and does not start.
+    const int status = ReadCommandLine(argc, argv, &options, std::cout, std::cerr);
+    if (status >= 0) return status;
     double nextFrameTime;
-    bool windowed = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--windowed") == 0) windowed = true;
-    kit::SetStartWindowed(windowed);
+    kit::SetStartWindowed(options.windowed);
     if (!kit::EnterDataFolder(PITAPITA_DATA_FROM_PROGRAM)) kit::Log("no game data found (a Resource folder or archive)");
     PlaceRankingFile();
     // The title's picture is decoded while the window and the sound start.

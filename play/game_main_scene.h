@@ -1,6 +1,7 @@
 // The scene of one stage: the hand cursor on the mouse pointer (pushed by the
-// stick), the board's step, the 15-second countdown, the bomb tool (X
-// selects, A fires, B cancels) and the drawing of it all.
+// stick), the board's step, the countdown (14 seconds of play; 15 shows on the
+// first frame only), the bomb tool (X selects, A fires, B cancels) and the
+// drawing of it all.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "screens/draw_ranking.h"
 
-#include <algorithm>
+#include <cstdio>
 
 #include "app/pad_state.h"
 #include "kit/kit.h"
@@ -33,31 +33,46 @@ unsigned int DrawRanking::RowColour(int place, unsigned int rowAbove) {
 
 void DrawRanking::Draw() {
     DrawImage(0, 0, image, 0);
-    DrawTextPanel(470, 75, MeasureFontTextF(textFont, "%s", ShiftJis("ランキング")), 60, 0xFFD800);
+    DrawTextPanel(TextBox(textFont, 470, 75, ShiftJis("ランキング")), 0xFFD800);
     DrawFontText(470, 75, ShiftJis("ランキング"), 0xFFD800, textFont, 0);
-    // The table is one card, as wide as its widest row (the score column,
-    // centred on 950, is at most "%6dpt" wide), in the tone most rows want;
-    // a row in another colour gets a band of its own tone inside the card.
-    int tableEnd = 0;
-    for (const RankingEntry& entry : RankingTable)
-        tableEnd = std::max(tableEnd, 950 + MeasureFontTextF(textFont, "%6dpt", entry.score));
-    unsigned int colours[kRankingSize];
+    // Each row's three texts, as drawn: place, name, and the score centred on
+    // its plain number, so the padding of "%6d" shifts it right.
+    struct Row {
+        char place[32], name[16], score[32];
+        int scoreX;
+        unsigned int colour;
+        ScreenBox box;
+    } rows[kRankingSize];
     unsigned int colour = 0xFFFFFF;
-    for (int i = 0; i < kRankingSize; ++i) colours[i] = colour = RowColour(RankingTable[i].place, colour);
-    const unsigned int cardTone = TextPanelTone(0x000000);
-    const int cardLeft = 270 - kTextPanelPadX, cardRight = tableEnd + kTextPanelPadX;
-    DrawPanel(cardLeft, 220 - kTextPanelPadY, cardRight, 220 + 70 * (kRankingSize - 1) + 60 + kTextPanelPadY, cardTone);
+    ScreenBox table;
     for (int i = 0; i < kRankingSize; ++i) {
         const RankingEntry& entry = RankingTable[i];
+        Row& row = rows[i];
+        row.colour = colour = RowColour(entry.place, colour);
+        std::snprintf(row.place, sizeof row.place, ShiftJis("%d位"), entry.place);
+        std::snprintf(row.name, sizeof row.name, "%.10s", entry.name);
+        std::snprintf(row.score, sizeof row.score, "%6dpt", entry.score);
+        row.scoreX = 950 - MeasureFontTextF(textFont, "%d", entry.score) / 2;
         const int y = 220 + 70 * i;
-        if (TextPanelTone(colours[i]) != cardTone)
-            DrawRoundRect(cardLeft + 6, y - 4, cardRight - 6, y + 64, 10, TextPanelTone(colours[i]), 1);
-        DrawFontTextF(270, y, colours[i], textFont, ShiftJis("%d位"), entry.place);
-        DrawFontTextF(400, y, colours[i], textFont, "%.10s", entry.name);
-        // Centred on the plain number, so the padding of "%6d" shifts it right.
-        const int width = MeasureFontTextF(textFont, "%d", entry.score);
-        DrawFontTextF(950 - width / 2, y, colours[i], textFont, "%6dpt", entry.score);
+        row.box = Enclosing({TextBox(textFont, 270, y, row.place), TextBox(textFont, 400, y, row.name),
+                             TextBox(textFont, row.scoreX, y, row.score)});
+        Enclose(&table, row.box);
     }
-    DrawTextPanel(425, 650, MeasureFontTextF(textFont, "%s", ShiftJis("A でタイトル")), 60, 0xFF0000);
+    // The table is one card in the tone most rows want; a row in another
+    // colour gets a band of its own tone inside the card.
+    const unsigned int cardTone = TextPanelTone(0x000000);
+    const ScreenBox card = PanelAround(table);
+    if (!table.Empty()) DrawPanel(card, cardTone);
+    for (int i = 0; i < kRankingSize; ++i) {
+        const Row& row = rows[i];
+        const int y = 220 + 70 * i;
+        if (!row.box.Empty() && TextPanelTone(row.colour) != cardTone)
+            DrawRoundRect(card.left + 6, row.box.top - 4, card.right - 6, row.box.bottom + 4, 10,
+                          TextPanelTone(row.colour), 1);
+        DrawFontText(270, y, row.place, row.colour, textFont, 0);
+        DrawFontText(400, y, row.name, row.colour, textFont, 0);
+        DrawFontText(row.scoreX, y, row.score, row.colour, textFont, 0);
+    }
+    DrawTextPanel(TextBox(textFont, 425, 650, ShiftJis("A でタイトル")), 0xFF0000);
     DrawFontText(425, 650, ShiftJis("A でタイトル"), 0xFF0000, textFont, 0);
 }

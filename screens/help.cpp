@@ -74,9 +74,9 @@ void Help::FlyStar() {
 void Help::Draw() {
     SetDefaultFontSize(50);
     DrawImage(0, 0, backgroundImage, 1);
-    DrawTextPanel(12, 1000, MeasureFontTextF(textFont, "%s", ShiftJis("Bでタイトルへ")), 60, 0xFF0000);
+    DrawTextPanel(TextBox(textFont, 12, 1000, ShiftJis("Bでタイトルへ")), 0xFF0000);
     DrawFontText(12, 1000, ShiftJis("Bでタイトルへ"), 0xFF0000, textFont, 0);
-    DrawTextPanel(1300, 1000, MeasureFontTextF(textFont, "%s", ShiftJis("Aでゲームかいし")), 60, 0x00FF00);
+    DrawTextPanel(TextBox(textFont, 1300, 1000, ShiftJis("Aでゲームかいし")), 0x00FF00);
     DrawFontText(1300, 1000, ShiftJis("Aでゲームかいし"), 0x00FF00, textFont, 0);
     if (page == 1)
         DrawRules();
@@ -104,22 +104,17 @@ void Help::DrawControls() {
     DrawImage(0, -50, gamepadImage, 1);
     DrawCentredText(25, ShiftJis("そうさせつめい"), 0x66290E, headingFont, 0);
     // Button names carry a black shadow 2 pixels right of and below them.
-    // Their panels form one column: all end where the widest one does.
-    const char* const names[] = {ShiftJis("Aボタン"), ShiftJis("Yボタン"), ShiftJis("STARTボタン")};
-    const int nameX[] = {550, 550, 320};
-    int columnEnd = 0;
-    for (int i = 0; i < 3; ++i) columnEnd = std::max(columnEnd, nameX[i] + MeasureFontTextF(textFont, "%s", names[i]));
-    auto buttonName = [this, columnEnd](int x, int y, const char* text, unsigned int colour) {
-        DrawTextPanel(x, y, columnEnd - x, 60, colour);
+    auto buttonName = [this](int x, int y, const char* text, unsigned int colour) {
+        DrawTextPanel(ButtonNameBox(x, y, text), colour);
         DrawFontText(x + 2, y + 2, text, 0x000000, textFont, 0);
         DrawFontText(x, y, text, colour, textFont, 0);
     };
-    buttonName(nameX[0], 180, names[0], 0x00FF00);
+    buttonName(550, 180, ShiftJis("Aボタン"), 0x00FF00);
     DrawFontText(850, 180, ShiftJis(":つかむ、もってるはこをおく"), 0x000000, textFont, 0);
-    buttonName(nameX[1], 270, names[1], 0xFFFF00);
+    buttonName(550, 270, ShiftJis("Yボタン"), 0xFFFF00);
     DrawFontText(850, 270, ShiftJis(":はこをまわす"), 0x000000, textFont, 0);
     DrawDefaultText(1350, 290, ShiftJis("（未実装）"), 0x000000, 0);
-    buttonName(nameX[2], 360, names[2], 0x777777);
+    buttonName(320, 360, ShiftJis("STARTボタン"), 0x777777);
     DrawFontText(850, 360, ShiftJis(":リセット"), 0x000000, textFont, 0);
     DrawDefaultText(1200, 380, ShiftJis("（未実装）"), 0x000000, 0);
     DrawImage(1700, 500, bombImage, 1);
@@ -137,18 +132,19 @@ void Help::DrawControls() {
                  ShiftJis(" 　　　で　せんたくを　キャンセル"), ShiftJis("Bボタンで　せんたくを　キャンセル"));
 }
 
+ScreenBox Help::ButtonNameBox(int x, int y, const char* name) const {
+    return Enclosing({TextBox(textFont, x, y, name), TextBox(textFont, x + 2, y + 2, name)});
+}
+
 void Help::DrawBombLine(int y, const char* button, unsigned int colour, const char* buttonMeasure,
                         const char* sentence, const char* sentenceMeasure) {
     const int buttonX = CentredX(MeasureFontTextF(textFont, "%s", buttonMeasure));
     // The panel sits behind the name only, past the ideographic spaces that
-    // put it in its place; the three panels share the widest name's width.
+    // put it in its place.
     const char* name = button;
     while (name[0] == '\x81' && name[1] == '\x40') name += 2;
     const int nameX = buttonX + MeasureFontTextF(textFont, "%s", button) - MeasureFontTextF(textFont, "%s", name);
-    int width = 0;
-    for (const char* each : {"Xボタン", "Aボタン", "Bボタン"})
-        width = std::max(width, MeasureFontTextF(textFont, "%s", ShiftJis(each)));
-    DrawTextPanel(nameX, y, width, 60, colour);
+    DrawTextPanel(ButtonNameBox(nameX, y, name), colour);
     DrawFontText(buttonX + 2, y + 2, button, 0x000000, textFont, 0);
     DrawFontText(buttonX, y, button, colour, textFont, 0);
     DrawFontText(CentredX(MeasureFontTextF(textFont, "%s", sentenceMeasure)), y, sentence, 0x000000, textFont, 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/scene.h"
+#include "screens/screen_draw.h"
 
 class Help final : public AbstractScene {
 public:
@@ -29,4 +30,6 @@ private:
     void DrawControls();
     void DrawBombLine(int y, const char* button, unsigned int colour, const char* buttonMeasure,
                       const char* sentence, const char* sentenceMeasure);
+    // A button name's box at (x, y) with its shadow.
+    ScreenBox ButtonNameBox(int x, int y, const char* name) const;
 };

@@ -99,8 +99,21 @@ AbstractScene* InputRankingScene::Update() {
 
 void InputRankingScene::Draw() {
     DrawImage(0, 0, image, 1);
-    // One deep panel behind the white heading, keyboard, OK and footer.
-    DrawTextPanel(300, 90, 1110, 820, 0xFFFFFF);
+    // One deep panel behind the white heading, the name field, the keyboard
+    // with every place its cursor can rest, OK and the footer.
+    ScreenBox content = Enclosing({CentredTextBox(textFont, 100, ShiftJis("なまえにゅうりょく")),
+                                   ScreenBox{615, 240, 1365, 350}, ScreenBox{1243, 693, 1393, 780},
+                                   TextBox(textFont, 1250, 705, "OK"),
+                                   CentredTextBox(textFont, 840, ShiftJis("STARTボタン or OKでかくてい"))});
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 14; ++j) {
+            if (letters[i][j] == '\0') continue;
+            Enclose(&content, ScreenBox{308 + 85 * j, 353 + 85 * i, 383 + 85 * j, 430 + 85 * i});
+            const char text[2] = {letters[i][j], '\0'};
+            Enclose(&content, TextBox(textFont, 318 + 85 * j, 355 + 85 * i, text));
+        }
+    }
+    DrawTextPanel(content, 0xFFFFFF);
     DrawCentredText(100, ShiftJis("なまえにゅうりょく"), 0xFFFFFF, textFont, 0);
     DrawRect(615, 240, 1365, 350, 0xFFFFFF, 1);
     DrawFontTextF(640, 250, 0x000000, textFont, "%s", name.c_str());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/font_text.h"
 #include "kit/kit.h"
 
 namespace {
@@ -40,21 +41,70 @@ unsigned int TextPanelTone(unsigned int textColour) {
     return tone;
 }
 
-void DrawPanel(int left, int top, int right, int bottom, unsigned int tone) {
-    const unsigned int rim = tone == kCream ? 0xE6CC9Eu : tone == kMid ? 0x7D9BD8u : 0x4A5B9Cu;
-    SetBlendMode(1, 60);
-    DrawRoundRect(left, top + 4, right, bottom + 4, kPanelRadius, 0x000000, 1);
-    SetBlendMode(0, 0);
-    DrawRoundRect(left, top, right, bottom, kPanelRadius, rim, 1);
-    DrawRoundRect(left + kRim, top + kRim, right - kRim, bottom - kRim, kPanelRadius - kRim, tone, 1);
+ScreenBox TextBox(int font, int x, int y, const char* text) {
+    const assets::Font* face = kit::FontOfHandle(font);
+    const int width = MeasureFontTextF(font, "%s", text);
+    if (!face || width <= 0) return ScreenBox{};
+    return ScreenBox{x, y, x + width, y + face->lineBox().lineHeight};
 }
 
-void DrawTextPanel(int x, int y, int width, int height, unsigned int textColour) {
-    int left = x - kTextPanelPadX, right = x + width + kTextPanelPadX;
-    if (left < kTextPanelPadX) left = -kPanelRadius * 2;
-    if (right > 1920 - kTextPanelPadX) right = 1920 + kPanelRadius * 2;
-    DrawPanel(left, y - kTextPanelPadY, right, y + height + kTextPanelPadY, TextPanelTone(textColour));
+ScreenBox CentredTextBox(int font, int y, const char* text) {
+    return TextBox(font, CentredX(MeasureFontTextF(font, "%s", text)), y, text);
 }
+
+void Enclose(ScreenBox* box, const ScreenBox& more) {
+    if (more.Empty()) return;
+    if (box->Empty()) {
+        *box = more;
+        return;
+    }
+    box->left = std::min(box->left, more.left);
+    box->top = std::min(box->top, more.top);
+    box->right = std::max(box->right, more.right);
+    box->bottom = std::max(box->bottom, more.bottom);
+}
+
+ScreenBox Enclosing(std::initializer_list<ScreenBox> boxes) {
+    ScreenBox all;
+    for (const ScreenBox& box : boxes) Enclose(&all, box);
+    return all;
+}
+
+ScreenBox PanelAround(const ScreenBox& content) {
+    auto margin = [](int pad, int from, int to, int size) {
+        return std::max(0, std::min({pad, from, size - to}));
+    };
+    const int x = margin(kTextPanelPadX, content.left, content.right, 1920);
+    const int y = margin(kTextPanelPadY, content.top, content.bottom, 1080);
+    return ScreenBox{content.left - x, content.top - y, content.right + x, content.bottom + y};
+}
+
+namespace {
+bool recordingPanels = false;
+std::vector<ScreenBox> drawnPanels;
+}  // namespace
+
+void DrawPanel(const ScreenBox& panel, unsigned int tone) {
+    if (recordingPanels) drawnPanels.push_back(panel);
+    const unsigned int rim = tone == kCream ? 0xE6CC9Eu : tone == kMid ? 0x7D9BD8u : 0x4A5B9Cu;
+    SetBlendMode(1, 60);
+    DrawRoundRect(panel.left, panel.top + 4, panel.right, panel.bottom + 4, kPanelRadius, 0x000000, 1);
+    SetBlendMode(0, 0);
+    DrawRoundRect(panel.left, panel.top, panel.right, panel.bottom, kPanelRadius, rim, 1);
+    DrawRoundRect(panel.left + kRim, panel.top + kRim, panel.right - kRim, panel.bottom - kRim, kPanelRadius - kRim,
+                  tone, 1);
+}
+
+void DrawTextPanel(const ScreenBox& content, unsigned int textColour) {
+    if (content.Empty()) return;
+    DrawPanel(PanelAround(content), TextPanelTone(textColour));
+}
+
+void RecordDrawnPanels(bool recording) {
+    recordingPanels = recording;
+    drawnPanels.clear();
+}
+const std::vector<ScreenBox>& DrawnPanels() { return drawnPanels; }
 
 void DrawCentredText(int y, const char* text, unsigned int colour, int font, unsigned int edgeColour) {
     DrawFontText(CentredX(MeasureFontTextF(font, "%s", text)), y, text, colour, font, edgeColour);

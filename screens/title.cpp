@@ -90,9 +90,9 @@ void Title::Draw() {
     const int b = FadeBrightness(fadeCount, kFadeUpdates);
     SetDrawBrightness(b, b, b);
     DrawCentredText(100, ShiftJis("ぴたぴたボックス"), 0x66290E, font, 0xFFFFFF);
-    int menuWidth = 0;
-    for (const char* text : menuTexts) menuWidth = std::max(menuWidth, MeasureFontTextF(menuFont, "%s", text));
-    DrawTextPanel(CentredX(menuWidth), 480, menuWidth, 140 * 3 + 130, kTextPanelMid);
+    ScreenBox menu;
+    for (int i = 0; i < 4; ++i) Enclose(&menu, CentredTextBox(menuFont, 480 + 140 * i, menuTexts[i]));
+    DrawTextPanel(menu, kTextPanelMid);
     for (int i = 0; i < 4; ++i) {
         const bool isSelected = i == selected;
         SetBlendMode(1, isSelected ? 255 : 180);

@@ -10,7 +10,9 @@ PACKAGES="build-essential cmake pkg-config
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-dejavu-core fonts-motoya-l-maruberi
   lame strace xvfb xauth libx11-dev libpixman-1-dev xdotool
-  desktop-file-utils appstream"
+  desktop-file-utils appstream appstream-util
+  python3 python3-pil python3-numpy python3-scipy
+  debhelper dpkg-dev lintian"
 # Only the browser version needs them, and they are large: not for `make run`.
 WEB_PACKAGES="emscripten chromium"
 if [ "$1" = "--web" ]; then

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -7,6 +11,7 @@
 #include "assets/archive_file_system.h"
 #include "tools/asset_commands.h"
 #include "tools/codec_block_writer.h"
+#include "tests/support/env_setting.h"
 
 namespace {
 
@@ -206,8 +211,77 @@ TEST_F(AssetToolTest, FailuresGiveAMessageAndTheirExitCode) {
     EXPECT_FALSE(std::filesystem::exists(folder.path / "x"));
 }
 
+void SetFileTime(const std::filesystem::path& path, int64_t seconds) {
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// A checkout gives every file the time it was made at, and a file system
+// lists a folder in an order of its own: with SOURCE_DATE_EPOCH, two copies
+// of one folder made at different times and in opposite orders pack the same.
+TEST_F(AssetToolTest, PackWithSourceDateEpochIsTheSameForEveryCopyOfAFolder) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> paths;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder.path / "in"))
+        paths.push_back(fs::relative(e.path(), folder.path / "in"));
+    std::sort(paths.begin(), paths.end());
+    ASSERT_GT(paths.size(), 3u);
+    // The copy is made in the opposite order, each entry written before its parent folder is filled.
+    for (auto p = paths.rbegin(); p != paths.rend(); ++p) {
+        const fs::path from = folder.path / "in" / *p, to = folder.path / "copy" / *p;
+        fs::create_directories(fs::is_directory(from) ? to : to.parent_path());
+        if (!fs::is_directory(from)) fs::copy_file(from, to);
+    }
+    const fs::path old = paths.back();  // a file: its time lies before the epoch and stays its own
+    ASSERT_FALSE(fs::is_directory(folder.path / "in" / old)) << old;
+    for (const fs::path& p : paths) {
+        SetFileTime(folder.path / "in" / p, 1800000000);
+        SetFileTime(folder.path / "copy" / p, 1900000000);
+    }
+    SetFileTime(folder.path / "in" / old, 1600000000);
+    SetFileTime(folder.path / "copy" / old, 1600000000);
+
+    {
+        EnvSetting unset("SOURCE_DATE_EPOCH", std::nullopt);
+        ASSERT_EQ(RunTool({"pack", folder / "in", folder / "a.resource"}).code, 0);
+        ASSERT_EQ(RunTool({"pack", folder / "copy", folder / "b.resource"}).code, 0);
+        EXPECT_NE(ReadBytes(folder / "a.resource"), ReadBytes(folder / "b.resource")) << "the files' own times are kept";
+    }
+    EnvSetting epoch("SOURCE_DATE_EPOCH", "1700000000");  // 2023-11-14 22:13:20 UTC
+    ASSERT_EQ(RunTool({"pack", folder / "in", folder / "a.resource"}).code, 0);
+    ASSERT_EQ(RunTool({"pack", folder / "copy", folder / "b.resource"}).code, 0);
+    EXPECT_EQ(ReadBytes(folder / "a.resource"), ReadBytes(folder / "b.resource"));
+
+    const ToolRun list = RunTool({"list", folder / "a.resource"});
+    ASSERT_EQ(list.code, 0) << list.err;
+    std::istringstream lines(list.out);
+    int listed = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("  20") == std::string::npos) continue;
+        ++listed;
+        // Local calendar time: the day may be one either side of the UTC day.
+        const bool isOld = line.size() > old.string().size() &&
+                           line.compare(line.size() - old.string().size(), std::string::npos, old.string()) == 0;
+        EXPECT_NE(line.find(isOld ? "2020-09-1" : "2023-11-1"), std::string::npos) << line;
+    }
+    EXPECT_EQ(listed, int(paths.size()));
+}
+
+TEST_F(AssetToolTest, PackRefusesASourceDateEpochThatIsNoTime) {
+    for (const char* value : {"", "soon", "-5", "17e8", "99999999999999999999"}) {
+        EnvSetting epoch("SOURCE_DATE_EPOCH", value);
+        const ToolRun run = RunTool({"pack", folder / "in", folder / "x.resource"});
+        EXPECT_EQ(run.code, 2) << "'" << value << "'";
+        EXPECT_NE(run.err.find("SOURCE_DATE_EPOCH"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "x.resource"));
+}
+
 TEST_F(AssetToolTest, EveryCommandHasHelp) {
     EXPECT_EQ(RunTool({"--help"}).code, 0);
+    const ToolRun version = RunTool({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "pitapita-assets 1.0.0\n");
     for (size_t i = 0; i < tools::kAssetCommandCount; ++i) {
         const ToolRun run = RunTool({tools::kAssetCommands[i].name, "--help"});
         EXPECT_EQ(run.code, 0) << tools::kAssetCommands[i].name;

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -234,12 +235,16 @@ protected:
     std::string display_;
     Child xvfb_;
 
-    // Starts the game in data/ with a ranking folder of its own; waits for its first frame.
-    void StartGame(Child* game, const std::vector<std::string>& arguments = {}) {
-        std::vector<std::string> argv = {PITAPITA_BINARY_DIR "/pitapita"};
+    // Starts the game (the build's, in data/) with a ranking folder of its own; waits for its first frame.
+    void StartGame(Child* game, const std::vector<std::string>& arguments = {},
+                   const std::string& program = PITAPITA_BINARY_DIR "/pitapita",
+                   const std::string& folder = PITAPITA_SOURCE_DIR "/data") {
+        std::vector<std::string> argv = {program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         log_ = scratch_ / "game.log";
-        ASSERT_TRUE(game->Start(argv, PITAPITA_SOURCE_DIR "/data",
+        // The last test's log says "first frame shown" until the new game truncates it.
+        fs::remove(log_);
+        ASSERT_TRUE(game->Start(argv, folder,
                                 {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                  "XDG_DATA_HOME=" + (scratch_ / "xdg").string()},
                                 log_.string()));
@@ -323,6 +328,102 @@ TEST_F(RealWindow, FullScreenFromAWindowFillsTheScreenAndAWindowDestroyedFromOut
     EXPECT_EQ(Slurp(scratch_ / "xdg" / "pitapitabox" / "rankingdata.txt"), shippedRanking);
 }
 
+// A player with only a mouse: the wheel moves in the title menu (one notch a
+// step), a click chooses, a sideways scroll turns the help page.
+TEST_F(RealWindow, AMouseAloneFindsItsWayThroughTheMenus) {
+    Child game;
+    StartGame(&game);
+    std::this_thread::sleep_for(2500ms);
+    // Down, down, up: "へるぷ" (X buttons 4 and 5 are the wheel's notches, 6 and 7 its tilt).
+    X("click 5");
+    X("click 5");
+    X("click 4");
+    X("click 1");
+    std::this_thread::sleep_for(2500ms);  // the title's enter effect plays out first; slow frames under load
+    X("click 7");
+    std::this_thread::sleep_for(300ms);
+    ExpectLooksLike(Screen("6-help-page-2"), Runner("6-help-page-2", "help", "1* 8 0 0 - -\n10* 0 0 0 - -\n"), {},
+                    "help page 2 reached by the mouse alone");
+    X("key Escape");
+    EXPECT_EQ(game.WaitForExit(3000ms), 0) << Slurp(log_);
+}
+
+// Leaving full screen gives back the window the player had made, and the
+// title reads right in the legacy property that older window lists show.
+TEST_F(RealWindow, LeavingFullScreenGivesBackThePlayersWindowAndEveryTitlePropertyReadsRight) {
+    Child game;
+    StartGame(&game, {"--windowed"});
+    const CommandRun search = RunCommand("DISPLAY=" + display_ + " xdotool search --class PitaPitaBox");
+    ASSERT_TRUE(search.succeeded) << search.output;
+    const std::string window = search.output.substr(0, search.output.find('\n'));
+    std::string title, why;
+    ASSERT_TRUE(testscreen::ReadLegacyWindowTitle(display_, std::stoul(window), &title, &why)) << why;
+    EXPECT_EQ(title, "ぴたぴたボックス");
+    auto geometry = [&] {
+        const CommandRun run = RunCommand("DISPLAY=" + display_ + " xdotool getwindowgeometry " + window);
+        const size_t at = run.output.find("Geometry: ");
+        return at == std::string::npos ? run.output : run.output.substr(at + 10, run.output.find('\n', at) - at - 10);
+    };
+    // The game takes a frame or more to answer a key; a loaded machine, many.
+    auto settlesAt = [&](const std::string& expected) {
+        for (int i = 0; i < 30 && geometry() != expected; ++i) std::this_thread::sleep_for(100ms);
+        return geometry();
+    };
+    X("windowsize " + window + " 800 450");
+    ASSERT_EQ(settlesAt("800x450"), "800x450");
+    X("key F11");
+    const std::string screen = std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight);
+    EXPECT_EQ(settlesAt(screen), screen);
+    X("key F11");
+    EXPECT_EQ(settlesAt("800x450"), "800x450");
+    X("key Escape");
+    EXPECT_EQ(game.WaitForExit(3000ms), 0) << Slurp(log_);
+}
+
+// Every file under root with its size and time, one a line.
+std::string TreeListing(const fs::path& root) {
+    std::vector<std::string> lines;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+        std::error_code error;
+        const auto size = e.is_regular_file() ? e.file_size() : 0;
+        lines.push_back(fs::relative(e.path(), root).string() + " " + std::to_string(size) + " " +
+                        std::to_string(fs::last_write_time(e.path(), error).time_since_epoch().count()));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string listing;
+    for (const std::string& line : lines) listing += line + "\n";
+    return listing;
+}
+
+// The Debian packages unpacked into one folder (make test-deb sets
+// PITAPITA_INSTALLED_ROOT): the installed game, started from an empty folder,
+// finds its data beside its program, shows the title from the packed archive
+// and keeps its ranking in the player's folder only.
+TEST_F(RealWindow, TheInstalledPackagesPlayFromTheirArchive) {
+    const char* rootText = std::getenv("PITAPITA_INSTALLED_ROOT");
+    if (!rootText) GTEST_SKIP() << "make test-deb runs it on the unpacked packages";
+    const fs::path root = fs::canonical(rootText);
+    const fs::path data = root / "usr/share/games/pitapitabox";
+    ASSERT_TRUE(fs::exists(data / "Resource.resource"));
+    ASSERT_FALSE(fs::exists(data / "Resource")) << "the title must come from the archive";
+    const std::string installed = TreeListing(root);
+    const fs::path elsewhere = scratch_ / "elsewhere";
+    fs::create_directories(elsewhere);
+
+    Child game;
+    StartGame(&game, {}, (root / "usr/games/pitapita").string(), elsewhere.string());
+    EXPECT_NE(Slurp(log_).find("game data from " + data.string()), std::string::npos) << Slurp(log_);
+    std::this_thread::sleep_for(2500ms);  // the title's fade-in
+    ExpectLooksLike(Screen("installed-title"), Runner("installed-title", "title", "120* 0 0 0 - -\n"), {},
+                    "the installed game's title");
+    X("key Escape");
+    EXPECT_EQ(game.WaitForExit(3000ms), 0) << Slurp(log_);
+
+    EXPECT_EQ(Slurp(scratch_ / "xdg" / "pitapitabox" / "rankingdata.txt"), Slurp(data / "rankingdata.txt"));
+    EXPECT_EQ(TreeListing(root), installed) << "the game wrote into its install folder";
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "the game wrote into its working folder";
+}
+
 // On a screen of the back screen's own size the game draws straight into
 // the window's surface. SDL may replace that surface at any event (another
 // client reading the screen was enough); drawing on into the old one crashed.
@@ -345,7 +446,6 @@ TEST_F(RealWindowAtBackScreenSize, KeepsShowingTheGameWhileAnotherClientReadsThe
     const kit::RgbaPicture moved = Screen("7-title-help");
     ASSERT_EQ(shown.width, 1920);
 #ifndef PITAPITA_SANITIZED_BUILD  // its frames are too slow for the fade-in to be over by now
-
     const kit::RgbaPicture runner = Runner("6-title", "title", "120* 0 0 0 - -\n");
     const Blocks a = Average(shown, kBlock), b = Average(runner, kBlock);
     EXPECT_LE(DifferentBlocks(a, b, {}, 12.0), 4) << "see " << scratch_;

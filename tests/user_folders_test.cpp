@@ -9,34 +9,11 @@
 #include <sstream>
 
 #include "kit/user_folders.h"
+#include "tests/support/env_setting.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-// Sets or unsets an environment variable for one scope.
-class EnvSetting {
-public:
-    EnvSetting(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = getenv(name)) old_ = old;
-        if (value) {
-            setenv(name, value->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~EnvSetting() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 std::string Slurp(const fs::path& path) {
     std::ifstream in(path);

@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "kit/kit.h"
 #include "kit/platform.h"
@@ -47,11 +49,13 @@ protected:
             if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
         PumpEvents();
     }
-    static void Key(SDL_Scancode key, bool down, Uint16 mod = KMOD_NONE) {
+    // A key at a position, labelled as the layout says (by default SDL's own US layout).
+    static void Key(SDL_Scancode key, bool down, Uint16 mod = KMOD_NONE, SDL_Keycode label = SDLK_UNKNOWN) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.scancode = key;
+        e.key.keysym.sym = label != SDLK_UNKNOWN ? label : SDL_GetKeyFromScancode(key);
         e.key.keysym.mod = mod;
         e.key.windowID = SDL_GetWindowID(kit::Window());
         SDL_PushEvent(&e);
@@ -138,6 +142,49 @@ TEST_F(WindowInput, KeyboardStandsInForThePad) {
     EXPECT_EQ(ReadGamepad(2, &other), -1);
 }
 
+// The letters go by what the player's layout prints on the key (SDL's key
+// code), whatever its position; under a US layout the two agree.
+TEST_F(WindowInput, LetterKeysGoByTheirLabelsInThePlayersLayout) {
+    struct {
+        const char* layout;
+        SDL_Scancode position;  // the key's place on a US keyboard
+        SDL_Keycode label;
+        int index;  // -1: no pad button
+    } keys[] = {
+        {"French", SDL_SCANCODE_Q, SDLK_a, 12},
+        {"French", SDL_SCANCODE_A, SDLK_q, -1},
+        {"French", SDL_SCANCODE_W, SDLK_z, 12},
+        {"French", SDL_SCANCODE_Z, SDLK_w, -1},
+        {"French", SDL_SCANCODE_SEMICOLON, SDLK_m, -1},
+        {"French", SDL_SCANCODE_X, SDLK_x, 14},
+        {"German", SDL_SCANCODE_Y, SDLK_z, 12},
+        {"German", SDL_SCANCODE_Z, SDLK_y, 15},
+        {"German", SDL_SCANCODE_B, SDLK_b, 13},
+        {"Dvorak", SDL_SCANCODE_SLASH, SDLK_z, 12},
+        {"Dvorak", SDL_SCANCODE_N, SDLK_b, 13},
+        {"Dvorak", SDL_SCANCODE_B, SDLK_x, 14},
+        // No Latin letters at all: the letter keys fall back to their US places.
+        {"Russian", SDL_SCANCODE_A, 0x444, 12},
+        {"Russian", SDL_SCANCODE_Y, 0x43D, 15},
+        {"Russian", SDL_SCANCODE_Q, 0x439, -1},
+        // Keys without letters stay where they are.
+        {"French", SDL_SCANCODE_SPACE, SDLK_SPACE, 12},
+        {"Russian", SDL_SCANCODE_UP, SDLK_UP, 0},
+    };
+    for (const auto& k : keys) {
+        Key(k.position, true, KMOD_NONE, k.label);
+        PadRecord r = Read();
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(r.buttons[i], i == k.index ? 1 : 0) << k.layout << " key " << SDL_GetScancodeName(k.position);
+        Key(k.position, false, KMOD_NONE, k.label);
+    }
+    // A key pressed under one layout and let go under another is let go all the same.
+    Key(SDL_SCANCODE_Q, true, KMOD_NONE, SDLK_a);
+    EXPECT_EQ(Read().buttons[12], 1);
+    Key(SDL_SCANCODE_Q, false, KMOD_NONE, SDLK_q);
+    EXPECT_EQ(Read().buttons[12], 0);
+}
+
 TEST_F(WindowInput, ATapLetGoBeforeTheNextFrameIsSeenOnce) {
     Key(SDL_SCANCODE_A, true);
     Key(SDL_SCANCODE_A, false);
@@ -160,7 +207,7 @@ TEST_F(WindowInput, ATapLetGoBeforeTheNextFrameIsSeenOnce) {
     EXPECT_EQ(Read().buttons[12], 0);
 }
 
-TEST_F(WindowInput, MouseButtonsAreAAndBUntilAPadIsPlugged) {
+TEST_F(WindowInput, MouseButtonsAreAAndBAndXUntilAPadIsPlugged) {
     auto click = [](Uint8 button, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -182,6 +229,11 @@ TEST_F(WindowInput, MouseButtonsAreAAndBUntilAPadIsPlugged) {
     EXPECT_EQ(r.buttons[13], 1);
     click(SDL_BUTTON_MIDDLE, true);
     r = Read();
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(r.buttons[i], i == 13 || i == 14 ? 1 : 0) << i;
+    click(SDL_BUTTON_MIDDLE, false);
+    EXPECT_EQ(Read().buttons[14], 0);
+    click(SDL_BUTTON_X1, true);  // the thumb buttons are nothing
+    r = Read();
     for (int i = 0; i < 16; ++i) EXPECT_EQ(r.buttons[i], i == 13 ? 1 : 0) << i;
     PlugPad();
     EXPECT_EQ(Read().buttons[13], 0);  // the pad's own B only
@@ -195,6 +247,58 @@ TEST_F(WindowInput, MouseButtonsAreAAndBUntilAPadIsPlugged) {
     SDL_PushEvent(&lost);
     PumpEvents();
     EXPECT_EQ(Read().buttons[13], 0);
+}
+
+// One notch, one D-pad press: down in one frame's record and up in the next,
+// so a menu moves once per notch however fast they come.
+TEST_F(WindowInput, TheWheelPressesTheDPadOncePerNotch) {
+    auto wheel = [](int x, int y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.x = x;
+        e.wheel.y = y;
+        e.wheel.direction = direction;
+        e.wheel.windowID = SDL_GetWindowID(kit::Window());
+        SDL_PushEvent(&e);
+        PumpEvents();
+    };
+    // The D-pad's four buttons over successive reads, as "U", "D", "L", "R" or "-".
+    auto reads = [](int count) {
+        std::string seen;
+        for (int i = 0; i < count; ++i) {
+            const PadRecord r = Read();
+            std::string frame;
+            for (int b = 0; b < 4; ++b)
+                if (r.buttons[b]) frame += "UDLR"[b];
+            for (int b = 4; b < 16; ++b)
+                if (r.buttons[b]) frame += "?";
+            seen += (frame.empty() ? "-" : frame) + " ";
+        }
+        return seen;
+    };
+    const struct {
+        int x, y;
+        Uint32 direction;
+        const char* reads;
+    } cases[] = {
+        {0, 1, SDL_MOUSEWHEEL_NORMAL, "U - - "},
+        {0, -2, SDL_MOUSEWHEEL_NORMAL, "D - D - - "},
+        {0, 1, SDL_MOUSEWHEEL_FLIPPED, "D - - "},  // a "natural scrolling" system reports it reversed
+        {-1, 0, SDL_MOUSEWHEEL_NORMAL, "L - - "},  // tilted, or a touchpad's sideways swipe
+        {1, 1, SDL_MOUSEWHEEL_NORMAL, "UR - - "},
+        {0, 40, SDL_MOUSEWHEEL_NORMAL, "U - U - U - U - - - "},  // spun freely: a few notches only
+    };
+    for (const auto& c : cases) {
+        wheel(c.x, c.y, c.direction);
+        const int count = static_cast<int>(std::strlen(c.reads) / 2);
+        EXPECT_EQ(reads(count), c.reads) << "wheel " << c.x << "," << c.y;
+    }
+    // Notches waiting when a pad is plugged in are dropped, not saved for later.
+    wheel(0, 3);
+    PlugPad();
+    EXPECT_EQ(reads(1), "- ");
+    UnplugPad();
+    EXPECT_EQ(reads(2), "- - ");
 }
 
 TEST_F(WindowInput, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame) {

@@ -13,7 +13,8 @@ void PrintToolHelp(std::ostream& to) {
         name.resize(std::max<size_t>(name.size() + 2, 14), ' ');
         to << "  " << name << kAssetCommands[i].summary << "\n";
     }
-    to << "\nRun 'pitapita-assets COMMAND --help' for a command's arguments.\n";
+    to << "\nRun 'pitapita-assets COMMAND --help' for a command's arguments, 'pitapita-assets --version'\n"
+          "for the tool's version.\n";
 }
 
 }  // namespace
@@ -25,6 +26,10 @@ int RunAssetTool(const std::vector<std::string>& args, CommandIo& io) {
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintToolHelp(io.out);
+        return kExitOk;
+    }
+    if (args[0] == "--version") {
+        io.out << "pitapita-assets " PITAPITA_VERSION "\n";
         return kExitOk;
     }
     for (size_t i = 0; i < kAssetCommandCount; ++i) {

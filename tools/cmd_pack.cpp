@@ -41,6 +41,7 @@ int RunPackCommand(const std::vector<std::string>& args, CommandIo& io) {
                   "  --no-scramble        leave the archive unscrambled (readable without a key)\n"
                   "  --plain-tables       store the name and entry tables unpacked\n"
                   "  --code-page 932|65001  the code page of the stored names (default 65001)\n"
+                  "Members are stored in name order; with SOURCE_DATE_EPOCH set, no member time is later.\n"
                << kArchiveKeyHelp;
         return kExitOk;
     }
@@ -70,9 +71,14 @@ int RunPackCommand(const std::vector<std::string>& args, CommandIo& io) {
 
     const std::string& dir = parsed.positional[0];
     const std::string& archivePath = parsed.positional[1];
+    std::optional<int64_t> epoch;
+    if (!SourceDateEpoch(&epoch)) {
+        io.err << "pitapita-assets pack: SOURCE_DATE_EPOCH must be a number of seconds since 1970\n";
+        return kExitUsage;
+    }
     ArchiveNode root;
     std::string why;
-    if (!ReadFolderTree(dir, &root, &why)) {
+    if (!ReadFolderTree(dir, &root, &why, epoch)) {
         io.err << "pitapita-assets pack: " << why << "\n";
         return kExitFailure;
     }

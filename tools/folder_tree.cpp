@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "tools/file_io.h"
@@ -12,7 +13,13 @@
 namespace tools {
 namespace {
 
-bool ReadFolder(const std::string& dir, ArchiveNode* node, int depth, std::string* why) {
+uint64_t StoredTime(const struct timespec& time, std::optional<int64_t> latest) {
+    if (latest && time.tv_sec >= *latest) return FileTimeOfUnix(*latest, 0);
+    return FileTimeOfUnix(time.tv_sec, time.tv_nsec);
+}
+
+bool ReadFolder(const std::string& dir, ArchiveNode* node, int depth, std::string* why,
+                std::optional<int64_t> latest) {
     if (depth > 64) {
         *why = dir + ": folders nest too deeply";
         return false;
@@ -37,11 +44,11 @@ bool ReadFolder(const std::string& dir, ArchiveNode* node, int depth, std::strin
         if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
         ArchiveNode child;
         child.name = name;
-        child.createTime = FileTimeOfUnix(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
-        child.writeTime = child.otherTime = FileTimeOfUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+        child.createTime = StoredTime(st.st_ctim, latest);
+        child.writeTime = child.otherTime = StoredTime(st.st_mtim, latest);
         if (S_ISDIR(st.st_mode)) {
             child.directory = true;
-            if (!ReadFolder(path, &child, depth + 1, why)) return false;
+            if (!ReadFolder(path, &child, depth + 1, why, latest)) return false;
         } else if (!ReadWholeFile(path, &child.content, why)) {
             *why = path + ": " + *why;
             return false;
@@ -53,9 +60,20 @@ bool ReadFolder(const std::string& dir, ArchiveNode* node, int depth, std::strin
 
 }  // namespace
 
-bool ReadFolderTree(const std::string& dir, ArchiveNode* root, std::string* why) {
+bool ReadFolderTree(const std::string& dir, ArchiveNode* root, std::string* why, std::optional<int64_t> latest) {
     root->directory = true;
-    return ReadFolder(dir, root, 0, why);
+    return ReadFolder(dir, root, 0, why, latest);
+}
+
+bool SourceDateEpoch(std::optional<int64_t>* epoch) {
+    epoch->reset();
+    const char* text = std::getenv("SOURCE_DATE_EPOCH");
+    if (!text) return true;
+    // Up to 12 digits: years far beyond any file time, and no overflow below.
+    const size_t length = std::strlen(text);
+    if (length == 0 || length > 12 || std::strspn(text, "0123456789") != length) return false;
+    *epoch = std::strtoll(text, nullptr, 10);
+    return true;
 }
 
 }  // namespace tools

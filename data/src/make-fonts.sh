@@ -1,5 +1,5 @@
 #!/bin/sh
-# Makes the game's four font data files in data/Resource/Fonts/ from Motoya L
+# Makes the game's four font data files in data/Resource/Fonts/ (or $FONTS_OUT) from Motoya L
 # Maruberi (Debian's fonts-motoya-l-maruberi), a soft rounded face. Each file
 # holds the common set (ASCII, kana, Japanese punctuation, full-width forms)
 # and every text the game draws with it (fonts/NAME.txt); the body font also
@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 tool=${PITAPITA_ASSETS:-$root/build/pitapita-assets}
 face=${FACE:-/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf}
-out=$root/data/Resource/Fonts
+out=${FONTS_OUT:-$root/data/Resource/Fonts}
 [ -x "$tool" ] || { echo "make-fonts: build $tool first (make build)" >&2; exit 1; }
 [ -f "$face" ] || { echo "make-fonts: $face is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 mkdir -p "$out"

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Draws the desktop icon, four jelly blocks of the game in a square, at every size
-the install puts into the hicolor icon theme (data/linux/icons/)."""
+the install puts into the hicolor icon theme (data/linux/icons/, or the folder given)."""
 import os
 import sys
 
@@ -25,7 +25,7 @@ def draw(ss=12):
         light, base, deep = BLOCKS[k]
         # block_tile draws in the top 90-unit row; the others are shifted down afterwards
         tile = Canvas(180, 90, ss=ss)
-        sprites.block_tile(tile, 90 * col, light, base, deep)
+        sprites.block_tile(tile, 90 * col, light, base, deep, kind=k)
         y = 90 * row * ss
         c.px[y:y + 90 * ss] = tile.px + c.px[y:y + 90 * ss] * (1 - tile.px[..., 3:4])
     p = c.px
@@ -34,10 +34,11 @@ def draw(ss=12):
     return Image.fromarray(np.clip(np.concatenate([rgb, a], axis=2) * 255 + 0.5, 0, 255).astype(np.uint8), "RGBA")
 
 
-def main():
+def main(argv):
+    root = os.path.join(argv[1], "hicolor") if len(argv) > 1 else ROOT
     big = draw()
     for n in SIZES:
-        folder = os.path.join(ROOT, f"{n}x{n}", "apps")
+        folder = os.path.join(root, f"{n}x{n}", "apps")
         os.makedirs(folder, exist_ok=True)
         im = big.resize((n, n), Image.LANCZOS)
         arr = np.array(im)
@@ -48,4 +49,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv)

@@ -269,9 +269,10 @@ def make_clear(path):
 
 
 def make_end(path):
-    """Credits: a yellow heading and the red "BGM" over a deep night sky (dark enough for
-    both), then red and blue lines on a cream card whose rim starts below the heading's
-    lowest stroke (y 351), down to the thank-you line at y 930."""
+    """Credits: a yellow heading over a deep night sky, then red and blue lines on a cream
+    card whose rim starts below the heading's lowest stroke (y 351), down to the thank-you
+    line at y 930. A tab of the card rises behind "BGM" (its box 918..1002 x 300..357),
+    in the gap the heading's strokes leave there, so every section title is on the card."""
     c = Canvas(W, H, ss=2)
     c.paint(np.ones((c.H, c.W), np.float32), c.vgrad("#120E2E", "#211A4C", 0, 360))
     c.paint(np.ones((c.H, c.W), np.float32) * (np.arange(c.H, dtype=np.float32)[:, None] >= 360 * c.ss),
@@ -286,7 +287,9 @@ def make_end(path):
     c.paint(c.blur(moon, 20), "#FFF3B0", 0.6)
     c.paint(moon, "#FFF6C8")
     c.paint(c.ellipse(1872, 36, 30), "#120E2E")
-    card = c.rrect(110, 376, 1810, 1064, 70)
+    card = ImageChops.lighter(c.rrect(110, 376, 1810, 1064, 70), c.rrect(904, 294, 1016, 420, 16))
+    # grown and shrunk again: the corners where the tab meets the card round off too
+    card = ImageChops.invert(c.grow(ImageChops.invert(c.grow(card, 14)), 14))
     c.shadow(card, dy=12, blur=18, opacity=0.35)
     c.paint(c.grow(card, 10), "#FFB3CF")
     c.paint(card, c.vgrad("#FFFDF7", "#FFF1E0", 360, 1062))

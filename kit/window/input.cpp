@@ -1,7 +1,7 @@
 // The pad record, the Escape key and the pointer. The first SDL game
 // controller fills the pad record (SDL's mapping database gives every pad the
-// XInput layout); with none plugged in, the keyboard and the mouse buttons
-// stand in for it, by the names the screens show (the A key is pad A). In
+// XInput layout); with none plugged in, the keyboard and the mouse stand in
+// for it, by the names the screens show (the key labelled A is pad A). In
 // headless mode the runner's script feeds both instead.
 #include "kit/window/input.h"
 
@@ -25,8 +25,21 @@ std::array<bool, SDL_NUM_SCANCODES> keySwallowed{};
 // Pressed since the last read: a tap that is let go again before the next
 // frame still reads as down once (a quick finger, or a test's synthetic key).
 std::array<bool, SDL_NUM_SCANCODES> keyTapped{};
-bool mouseLeft = false, mouseRight = false;
-bool mouseLeftTapped = false, mouseRightTapped = false;
+// The pad button each key stood for when it went down, -1 for none: a key
+// keeps its meaning until released, even if the layout changes meanwhile.
+std::array<int8_t, SDL_NUM_SCANCODES> keyButton{};
+bool mouseLeft = false, mouseRight = false, mouseMiddle = false;
+bool mouseLeftTapped = false, mouseRightTapped = false, mouseMiddleTapped = false;
+// Wheel notches not yet handed to the game, for the D-pad's up, down, left
+// and right (the record's indices 0..3). Each notch is a press of its own:
+// down in one read, up in the next, so the scenes see every one.
+struct WheelNotches {
+    int pending = 0;
+    bool down = false;
+};
+std::array<WheelNotches, 4> wheel{};
+// A wheel spun freely must not scroll the menus for seconds afterwards.
+constexpr int kMaxPendingNotches = 4;
 
 PadRecord scriptedPad{};
 int scriptedPointerX = 0, scriptedPointerY = 0;
@@ -76,17 +89,42 @@ constexpr struct {
     {SDL_CONTROLLER_BUTTON_X, 14},            {SDL_CONTROLLER_BUTTON_Y, 15},
 };
 
+// Keys without a letter, by where they are.
 constexpr struct {
     SDL_Scancode key;
     int index;
-} kKeyboardPad[] = {
-    {SDL_SCANCODE_UP, 0},     {SDL_SCANCODE_DOWN, 1},     {SDL_SCANCODE_LEFT, 2},  {SDL_SCANCODE_RIGHT, 3},
-    {SDL_SCANCODE_RETURN, 4}, {SDL_SCANCODE_KP_ENTER, 4},
-    {SDL_SCANCODE_A, 12},     {SDL_SCANCODE_B, 13},       {SDL_SCANCODE_X, 14},    {SDL_SCANCODE_Y, 15},
-    // Z for keyboards whose A sits under the left hand's little finger, and the
-    // space bar, the key players reach for first.
-    {SDL_SCANCODE_Z, 12},     {SDL_SCANCODE_SPACE, 12},
+} kKeysByPosition[] = {
+    {SDL_SCANCODE_UP, 0},     {SDL_SCANCODE_DOWN, 1},     {SDL_SCANCODE_LEFT, 2}, {SDL_SCANCODE_RIGHT, 3},
+    {SDL_SCANCODE_RETURN, 4}, {SDL_SCANCODE_KP_ENTER, 4}, {SDL_SCANCODE_SPACE, 12},
 };
+
+// Letters, by the label the player's layout gives the key. Z as well as A,
+// and the space bar above, are the keys players reach for first.
+int ButtonOfLetter(char letter) {
+    switch (letter) {
+    case 'a':
+    case 'z':
+        return 12;
+    case 'b':
+        return 13;
+    case 'x':
+        return 14;
+    case 'y':
+        return 15;
+    default:
+        return -1;
+    }
+}
+
+int ButtonOfKey(const SDL_Keysym& key) {
+    for (const auto& k : kKeysByPosition)
+        if (k.key == key.scancode) return k.index;
+    if (key.sym >= 'a' && key.sym <= 'z') return ButtonOfLetter(static_cast<char>(key.sym));
+    // A layout without Latin letters (Cyrillic, Greek...): its letter keys by the US positions.
+    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
+        return ButtonOfLetter(static_cast<char>('a' + (key.scancode - SDL_SCANCODE_A)));
+    return -1;
+}
 
 // SDL's stick Y grows downward; the record's grows upward.
 int16_t Upward(int16_t sdlValue) { return static_cast<int16_t>(std::min(32767, -static_cast<int>(sdlValue))); }
@@ -106,11 +144,26 @@ void FillFromPad(PadRecord* record) {
 }
 
 void FillFromKeyboard(PadRecord* record) {
-    for (const auto& k : kKeyboardPad)
-        if (keyDown[k.key] || keyTapped[k.key]) record->buttons[k.index] = 1;
+    for (int key = 0; key < SDL_NUM_SCANCODES; ++key)
+        if ((keyDown[key] || keyTapped[key]) && keyButton[key] >= 0) record->buttons[keyButton[key]] = 1;
     // A click grabs or drops where the mouse points, as A does where the stick points.
     if (mouseLeft || mouseLeftTapped) record->buttons[12] = 1;
     if (mouseRight || mouseRightTapped) record->buttons[13] = 1;
+    if (mouseMiddle || mouseMiddleTapped) record->buttons[14] = 1;
+    for (int direction = 0; direction < 4; ++direction) {
+        WheelNotches& notches = wheel[direction];
+        if (notches.down) {
+            notches.down = false;
+        } else if (notches.pending > 0) {
+            --notches.pending;
+            notches.down = true;
+            record->buttons[direction] = 1;
+        }
+    }
+}
+
+void AddNotches(int direction, int count) {
+    wheel[direction].pending = std::min(kMaxPendingNotches, wheel[direction].pending + count);
 }
 
 // Escape keeps its own tap: the frame loop asks for it apart from the pad.
@@ -118,15 +171,17 @@ void ForgetTaps() {
     const bool escape = keyTapped[SDL_SCANCODE_ESCAPE];
     keyTapped.fill(false);
     keyTapped[SDL_SCANCODE_ESCAPE] = escape;
-    mouseLeftTapped = mouseRightTapped = false;
+    mouseLeftTapped = mouseRightTapped = mouseMiddleTapped = false;
 }
 
 void ReleaseAllKeys() {
     keyDown.fill(false);
     keySwallowed.fill(false);
     keyTapped.fill(false);
-    mouseLeft = mouseRight = false;
-    mouseLeftTapped = mouseRightTapped = false;
+    keyButton.fill(-1);
+    mouseLeft = mouseRight = mouseMiddle = false;
+    mouseLeftTapped = mouseRightTapped = mouseMiddleTapped = false;
+    wheel.fill(WheelNotches{});
 }
 
 }  // namespace
@@ -154,6 +209,7 @@ InputAction HandleInputEvent(const SDL_Event& event) {
             return event.key.repeat ? InputAction::None : InputAction::ToggleFullscreen;
         }
         if (!keySwallowed[key]) {
+            if (!keyDown[key]) keyButton[key] = static_cast<int8_t>(ButtonOfKey(event.key.keysym));
             keyDown[key] = true;
             if (!event.key.repeat) keyTapped[key] = true;
         }
@@ -176,7 +232,21 @@ InputAction HandleInputEvent(const SDL_Event& event) {
             mouseRight = event.type == SDL_MOUSEBUTTONDOWN;
             mouseRightTapped |= mouseRight;
         }
+        if (event.button.button == SDL_BUTTON_MIDDLE) {
+            mouseMiddle = event.type == SDL_MOUSEBUTTONDOWN;
+            mouseMiddleTapped |= mouseMiddle;
+        }
         break;
+    case SDL_MOUSEWHEEL: {
+        // Away from the player is up, whichever way the system scrolls pages.
+        const int flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        const int up = event.wheel.y * flip, right = event.wheel.x * flip;
+        if (up > 0) AddNotches(0, up);
+        if (up < 0) AddNotches(1, -up);
+        if (right < 0) AddNotches(2, -right);
+        if (right > 0) AddNotches(3, right);
+        break;
+    }
     case SDL_WINDOWEVENT:
         // Keys released while another window has the focus never send their release here.
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllKeys();
@@ -233,6 +303,7 @@ int ReadGamepad(int inputType, PadRecord* record) {
     }
     if (kit::pad) {
         kit::FillFromPad(record);
+        kit::wheel.fill(kit::WheelNotches{});  // the pad's D-pad only
     } else {
         kit::FillFromKeyboard(record);
     }

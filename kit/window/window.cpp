@@ -57,6 +57,9 @@ struct WindowState {
     bool presentNeeded = true;
     // The back screen lives in the window surface's pixels (MoveBackScreen).
     bool drawingInSurface = false;
+    // The window's size when it last went full screen, which leaving full
+    // screen gives back; 0 while it never had one.
+    int windowedWidth = 0, windowedHeight = 0;
 } state;
 
 // Once SDL has found the window surface outdated (the window's size changed,
@@ -91,6 +94,7 @@ void SetFullscreen(bool fullscreen) {
 #endif
     if (!state.window || fullscreen == state.fullscreen) return;
     LeaveWindowSurface();
+    if (fullscreen) SDL_GetWindowSize(state.window, &state.windowedWidth, &state.windowedHeight);
     // Made desktop-sized first, as at start: with no window manager to honour
     // the full screen request SDL would take the window for desktop-sized
     // while it stays as it was, showing a corner of the picture unscaled.
@@ -106,8 +110,11 @@ void SetFullscreen(bool fullscreen) {
     state.fullscreen = fullscreen;
     state.presentNeeded = true;
     if (!fullscreen) {
-        int w, h;
-        WindowedSize(&w, &h);
+        // The size it had before (the default one if it started full screen),
+        // centred rather than put back at its place: under a window manager
+        // SDL's position lands a title bar lower each time.
+        int w = state.windowedWidth, h = state.windowedHeight;
+        if (w <= 0 || h <= 0) WindowedSize(&w, &h);
         SDL_SetWindowSize(state.window, w, h);
         SDL_SetWindowPosition(state.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
@@ -243,6 +250,7 @@ bool CreateWindow() {
         Log("presenting through the window surface: %s", why.c_str());
     }
     WatchX11Window(state.window);
+    SetX11LegacyTitle(state.window, settings.title.c_str());
     SDL_ShowCursor(SDL_DISABLE);  // the game draws its own hand
     UpdateLetterbox();
     return true;
@@ -388,7 +396,10 @@ void SetStartWindowed(bool windowed) { settings.startWindowed = windowed; }
 int SetWindowTitle(const char* utf8Title) {
     if (!utf8Title) return -1;
     kit::settings.title = utf8Title;
-    if (kit::state.window) SDL_SetWindowTitle(kit::state.window, utf8Title);
+    if (kit::state.window) {
+        SDL_SetWindowTitle(kit::state.window, utf8Title);
+        kit::SetX11LegacyTitle(kit::state.window, utf8Title);
+    }
     return 0;
 }
 

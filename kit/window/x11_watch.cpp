@@ -4,6 +4,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <initializer_list>
@@ -65,6 +66,26 @@ bool X11WindowGone(const SDL_Event& event) {
 
 bool X11WindowGone() { return gone; }
 
+void SetX11LegacyTitle(SDL_Window* window, const char* utf8Title) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XTextProperty property;
+    char* list[] = {const_cast<char*>(utf8Title)};
+    // Plain Latin-1 or compound text where the locale's converters can say it
+    // all; otherwise UTF8_STRING, which every current reader decodes.
+    int converted = Xutf8TextListToTextProperty(info.info.x11.display, list, 1, XStdICCTextStyle, &property);
+    if (converted != Success) {
+        if (converted > 0) XFree(property.value);
+        if (Xutf8TextListToTextProperty(info.info.x11.display, list, 1, XUTF8StringStyle, &property) != Success) {
+            Log("cannot set the window's legacy title");
+            return;
+        }
+    }
+    XSetWMName(info.info.x11.display, info.info.x11.window, &property);
+    XFree(property.value);
+}
+
 bool X11OpenGlIsSoftware(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -99,6 +120,7 @@ namespace kit {
 void WatchX11Window(SDL_Window*) {}
 bool X11WindowGone(const SDL_Event&) { return false; }
 bool X11WindowGone() { return false; }
+void SetX11LegacyTitle(SDL_Window*, const char*) {}
 bool X11OpenGlIsSoftware(SDL_Window*) { return false; }
 void SettleX11Errors() {}
 void StopWatchingX11Window() {}

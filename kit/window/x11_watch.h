@@ -18,6 +18,11 @@ bool X11WindowGone();
 void SettleX11Errors();
 void StopWatchingX11Window();
 
+// For an X11 window: sets the legacy title property (WM_NAME) to the title
+// in a form that says how it is encoded. SDL writes UTF-8 bytes there marked
+// as Latin-1, which older window lists show garbled; call after SDL's.
+void SetX11LegacyTitle(SDL_Window* window, const char* utf8Title);
+
 // For an X11 window: true when OpenGL on that server can only run on the CPU,
 // told without making a context: the server offers no direct rendering
 // (DRI2, DRI3) and no NVIDIA GLX of its own, as with Xvfb or Xvnc.

@@ -38,3 +38,29 @@ bool GrabXScreen(const std::string& display, kit::RgbaPicture* picture, std::str
 }
 
 }  // namespace testscreen
+
+namespace testscreen {
+
+bool ReadLegacyWindowTitle(const std::string& display, unsigned long window, std::string* utf8, std::string* why) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) {
+        *why = "cannot open display " + display;
+        return false;
+    }
+    XTextProperty property{};
+    bool ok = XGetWMName(x, window, &property) != 0;
+    if (!ok) *why = "the window has no WM_NAME";
+    char** list = nullptr;
+    int count = 0;
+    if (ok && Xutf8TextPropertyToTextList(x, &property, &list, &count) < Success) {
+        *why = "WM_NAME cannot be decoded";
+        ok = false;
+    }
+    if (ok && count > 0) *utf8 = list[0];
+    if (list) XFreeStringList(list);
+    if (property.value) XFree(property.value);
+    XCloseDisplay(x);
+    return ok;
+}
+
+}  // namespace testscreen
