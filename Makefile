@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-web build run golden test test-release test-sanitize test-fuzz-corpora test-web test-deb deb fuzz bench pack data fonts clean play-goldens web web-serve
+.PHONY: all deps deps-web build run po golden test test-release test-sanitize test-fuzz-corpora test-web test-deb deb fuzz bench pack data fonts clean play-goldens web web-serve
 
 all: build
 
@@ -27,17 +27,29 @@ run: deps
 	cmake --build $(BUILD) -j $(JOBS) --target pitapita
 	cd data && $(abspath $(BUILD))/pitapita $(ARGS)
 
+# Gathers the game's texts into po/pitapitabox.pot and merges them into every
+# language's catalogue (po/LINGUAS); a new language is a new po/LANG.po made
+# from the template (msginit) and named in po/LINGUAS.
+PO_SOURCES = $(sort $(wildcard app/*.cpp play/*.cpp screens/*.cpp))
+po:
+	xgettext --from-code=UTF-8 -k -kTranslated:1c,2 -kTranslatedPath:1c,2 --no-location --sort-output \
+	  --package-name=PitaPitaBox --package-version=1.0.0 -o po/pitapitabox.pot $(PO_SOURCES)
+	for lang in $$(grep -v '^#' po/LINGUAS); do \
+	  msgmerge --quiet --update --backup=none --no-location --sort-output po/$$lang.po po/pitapitabox.pot || exit 1; \
+	  msgattrib --no-obsolete --sort-output -o po/$$lang.po po/$$lang.po || exit 1; \
+	done
+
 # Rewrites the reference screens (tests/golden/screens/) from a headless whole
 # game; look at every changed image before committing it.
 golden: build
-	cd $(BUILD) && PITAPITA_UPDATE_GOLDEN=1 ./pitapita-tests --gtest_filter='WholeGame.*'
+	cd $(BUILD) && PITAPITA_UPDATE_GOLDEN=1 ./pitapita-tests --gtest_filter='WholeGame.*:EnglishGame.*'
 
 test: deps test-release test-sanitize test-fuzz-corpora test-web test-deb
 
 test-release:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
-	cmake --build build -j $(JOBS)
-	cd build && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPITAPITA_WERROR=ON \
@@ -64,9 +76,9 @@ web-serve: web
 # native test program), then headless Chromium plays the page, by keyboard and
 # mouse, then by gamepad.
 test-web: web
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
-	cmake --build build -j $(JOBS) --target pitapita-tests
-	cd build && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen \
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target pitapita-tests
+	cd $(BUILD) && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen \
 	  PITAPITA_REPLAY_RUNNER="node --no-experimental-fetch $(abspath $(WEB_BUILD))/pitapita-replay.js" \
 	  ./pitapita-tests --gtest_filter='WholeGame.*'
 	node web/smoke-test.js $(WEB_BUILD) $(WEB_BUILD)/smoke-test
@@ -75,11 +87,11 @@ test-web: web
 # Builds the Debian packages (make deb), unpacks both into one folder and plays
 # the installed game there under Xvfb (the release build's test program drives it).
 test-deb: deb
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
-	cmake --build build -j $(JOBS) --target pitapita-tests
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target pitapita-tests
 	rm -rf build-deb/root
 	for p in build-deb/*.deb; do dpkg -x $$p build-deb/root; done
-	cd build && SDL_AUDIODRIVER=dummy PITAPITA_INSTALLED_ROOT=$(CURDIR)/build-deb/root \
+	cd $(BUILD) && SDL_AUDIODRIVER=dummy PITAPITA_INSTALLED_ROOT=$(CURDIR)/build-deb/root \
 	  ./pitapita-tests --gtest_filter='RealWindow.TheInstalledPackagesPlayFromTheirArchive'
 
 FUZZ_CMAKE = cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -118,13 +130,12 @@ bench: build
 	./scripts/run-benchmarks.sh $(BUILD)
 	./scripts/performance-report.sh $(BUILD) docs/performance.md
 
-# Redraws every picture and icon and re-renders every sound into data/Resource/ and
-# data/linux/ (Debian's python3
-# with PIL, numpy, scipy and colorspacious, lame and libebur128), then checks the block
-# colours' distances and the sounds' loudness and peaks. Slow (a few minutes); the results
-# are committed.
+# Remakes the fonts, redraws every picture and icon and re-renders every sound into
+# data/Resource/ and data/linux/ (Debian's python3 with PIL, numpy, scipy and
+# colorspacious, lame and libebur128), then checks the block colours' distances and the
+# sounds' loudness and peaks. Slow (a few minutes); the results are committed.
 DATA_PY = /usr/bin/python3
-data:
+data: fonts
 	./data/src/install-tools.sh
 	$(DATA_PY) data/src/make_images.py
 	$(DATA_PY) data/src/make_icons.py
@@ -137,8 +148,6 @@ data:
 # maker from Motoya L Maruberi; quick, and the results are committed too.
 fonts: build
 	PITAPITA_ASSETS=$(CURDIR)/$(BUILD)/pitapita-assets ./data/src/make-fonts.sh
-
-data: fonts
 
 # The two Debian packages, pitapitabox and pitapitabox-data, in build-deb/ (lintian-checked).
 deb: deps

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: pitapita [--windowed] [--help] [--version]\n";
+constexpr const char* kUsage = "usage: pitapita [--windowed] [--lang=LANG] [--help] [--version]\n";
 
 }  // namespace
 
@@ -18,11 +18,14 @@ int ReadCommandLine(int argc, const char* const* argv, GameOptions* options, std
         const char* arg = argv[i];
         if (std::strcmp(arg, "--windowed") == 0) {
             options->windowed = true;
+        } else if (std::strncmp(arg, "--lang=", 7) == 0 && arg[7] != '\0') {
+            options->language = arg + 7;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             out << kUsage
                 << "ぴたぴたボックス (PitaPitaBox), a puzzle game: bomb away every coloured block\n"
                    "before the clock runs out.\n\n"
                    "  --windowed  start in a window instead of full screen (Alt+Enter or F11 switch)\n"
+                   "  --lang=LANG the texts in this language, ja or en (else the desktop's language)\n"
                    "  --help      show this help and exit\n"
                    "  --version   show the version and exit\n\n"
                    "The ranking is kept in $XDG_DATA_HOME/pitapitabox/rankingdata.txt\n"

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 struct GameOptions {
     bool windowed = false;
+    std::string language;  // --lang=LANG; empty: the desktop's language
 };
 
 // Reads argv into options. Returns -1 when the game should start, otherwise

@@ -2,12 +2,10 @@
 
 #include <vector>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include "app/pad_state.h"
 #include "app/scene.h"
+#include "assets/archive_file_layer.h"
+#include "kit/backend.h"
 #include "kit/kit.h"
 
 #ifndef PITAPITA_ARCHIVE_KEY
@@ -34,6 +32,7 @@ void PaceFrame(double& nextFrameTime) {
 
 bool StartGame(double* startTime, const std::function<void()>& beforeKitInit) {
     *startTime = GetTickMs();
+    assets::InstallArchiveFileLayer();
     SetWindowTitle("ぴたぴたボックス");
     SetWindowClassName("PitaPitaBox");
     SetArchiveExtension("resource");
@@ -121,53 +120,45 @@ FrameLoopResult RunGame(double nextFrameTime, const std::function<AbstractScene*
     return run.result;
 }
 
-#ifdef __EMSCRIPTEN__
-namespace {
-
-struct BrowserRun {
-    FrameRun run;
-    double nextFrameTime = 0;
-    std::function<void()> onEnd;
-};
-
-// Called on every display refresh; runs a frame once its time has come, so
-// the game keeps its 60 frames a second on displays of any rate. Half a period
-// of slack keeps a 60 Hz display from skipping frames on timer jitter.
-void BrowserFrame(void* arg) {
-    auto* b = static_cast<BrowserRun*>(arg);
-    const double now = GetTickMs();
-    if (now + FramePeriod / 2 < b->nextFrameTime) return;
-    bool more = DrawFrame(b->run);
-    if (more) {
-        // PaceFrame's schedule without its sleep: the browser calls again.
-        b->nextFrameTime += FramePeriod;
-        const double after = GetTickMs();
-        if (b->nextFrameTime <= after || b->nextFrameTime - after > 2 * FramePeriod) b->nextFrameTime = after;
-        // Escape belongs to the browser here (it leaves full screen).
-        more = KeepGoing(b->run, false);
-    }
-    if (!more) {
-        emscripten_cancel_main_loop();
+FrameLoopResult RunGameOnRefresh(double nextFrameTime, const std::function<AbstractScene*()>& makeFirstScene,
+                                 const FrameHooks& hooks, std::function<void()> onEnd) {
+    struct RefreshRun {
+        FrameRun run;
+        double nextFrameTime = 0;
+        std::function<void()> onEnd;
+    };
+    // Outlives this call where the page drives the frames.
+    static RefreshRun r;
+    r = RefreshRun{};
+    r.run.hooks = hooks;
+    r.nextFrameTime = nextFrameTime;
+    r.onEnd = std::move(onEnd);
+    r.run.manager = StartScenes(makeFirstScene);
+    auto end = [] {
         ReleaseEverything();
-        if (b->onEnd) b->onEnd();
+        if (r.onEnd) r.onEnd();
+    };
+    if (!r.run.manager->current || PumpEvents() != 0) {
+        end();
+        return r.run.result;
     }
+    // A frame runs once its time has come, so the game keeps its 60 frames a
+    // second on displays of any rate. Half a period of slack keeps a 60 Hz
+    // display from skipping frames on timer jitter.
+    kit::backend::CallOnEveryRefresh([end] {
+        const double now = GetTickMs();
+        if (now + FramePeriod / 2 < r.nextFrameTime) return true;
+        bool more = DrawFrame(r.run);
+        if (more) {
+            // PaceFrame's schedule without its sleep: the refresh calls again.
+            r.nextFrameTime += FramePeriod;
+            const double after = GetTickMs();
+            if (r.nextFrameTime <= after || r.nextFrameTime - after > kLongestWaitMs) r.nextFrameTime = after;
+            // Escape belongs to the browser here (it leaves full screen).
+            more = KeepGoing(r.run, false);
+        }
+        if (!more) end();
+        return more;
+    });
+    return r.run.result;
 }
-
-}  // namespace
-
-void RunGameInBrowser(double nextFrameTime, const std::function<AbstractScene*()>& makeFirstScene,
-                      const FrameHooks& hooks, std::function<void()> onEnd) {
-    static BrowserRun b;
-    b.run.hooks = hooks;
-    b.nextFrameTime = nextFrameTime;
-    b.onEnd = std::move(onEnd);
-    b.run.manager = StartScenes(makeFirstScene);
-    if (!b.run.manager->current || PumpEvents() != 0) {
-        ReleaseEverything();
-        if (b.onEnd) b.onEnd();
-        return;
-    }
-    // Does not return: main's stack is unwound and the browser drives the frames.
-    emscripten_set_main_loop_arg(BrowserFrame, &b, 0, 1);
-}
-#endif

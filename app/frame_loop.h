@@ -41,9 +41,10 @@ bool StartGame(double* startTime, const std::function<void()>& beforeKitInit = {
 FrameLoopResult RunGame(double nextFrameTime, const std::function<AbstractScene*()>& makeFirstScene,
                         const FrameHooks& hooks = {});
 
-#ifdef __EMSCRIPTEN__
-// The same frames as RunGame, driven by the browser's display refresh instead
-// of a loop that sleeps; onEnd runs once the game has ended and shut down.
-void RunGameInBrowser(double nextFrameTime, const std::function<AbstractScene*()>& makeFirstScene,
-                      const FrameHooks& hooks, std::function<void()> onEnd);
-#endif
+// The same frames as RunGame, driven by the display's refresh (a browser
+// page's, see kit/backend.h) instead of a loop that sleeps; onEnd runs once
+// the game has ended and shut down. In a browser page it never returns (the
+// page calls the frames once main's stack is gone); elsewhere it returns when
+// the game has ended.
+FrameLoopResult RunGameOnRefresh(double nextFrameTime, const std::function<AbstractScene*()>& makeFirstScene,
+                                 const FrameHooks& hooks, std::function<void()> onEnd);

@@ -1,55 +1,97 @@
 #include "app/later_pictures.h"
 
-#include "play/block.h"
-#include "play/board_layout.h"
+#include <algorithm>
 
-const std::vector<kit::PictureToPreload>& PicturesLoadedAfterTheTitle() {
-    // The scales are those of the scenes' Draw; a drawing larger than given
-    // still works, after decoding the picture again in its frame.
-    static const std::vector<kit::PictureToPreload> pictures = {
-        // play
-        {"Resource/Images/Scene/game_main.png"},
-        {"Resource/Images/cursor.png", 0.1},
-        {"Resource/Images/Scene/Timer.png", 0.27},
-        {"Resource/Images/Explosion.png", 0.25},
-        {"Resource/Images/2-4a/アセット 6.png", 0.25},
-        {"Resource/Images/TestCircle.png"},
-        // cut as the board and the stage cut it: one row of 90-pixel tiles
-        {"Resource/Images/2-4a/block.png", 1.0, {TileCount, TileCount, TilePitch, TilePitch, TilePitch, TilePitch}},
-        // help
-        {"Resource/Images/gamepad.png"},
-        {"Resource/Images/2-4a/Star.png"},
-        {"Resource/Images/2-4a/bomb_normal.png"},
-        // result and credits
-        {"Resource/Images/Scene/clear.png"},
-        {"Resource/Images/Scene/end.png"},
-    };
-    return pictures;
+#include "app/scene_files.h"
+#include "play/board.h"
+#include "play/game_main_scene.h"
+#include "screens/draw_ranking.h"
+#include "screens/end.h"
+#include "screens/help.h"
+#include "screens/input_ranking_scene.h"
+#include "screens/result.h"
+#include "screens/title.h"
+
+namespace {
+
+struct Later {
+    std::vector<kit::PictureToPreload> pictures;
+    std::vector<std::string> sounds;
+    std::vector<std::string> fonts;
+};
+
+template <typename Owner>
+bool LoadedBy(const SceneFiles<Owner>& files, const std::string& path) {
+    return std::any_of(files.begin(), files.end(), [&](const SceneFile<Owner>& file) { return file.Path() == path; });
 }
+
+void AddOnce(std::vector<std::string>* paths, const std::string& path) {
+    if (std::find(paths->begin(), paths->end(), path) == paths->end()) paths->push_back(path);
+}
+
+// A file the title loads is decoded by then and left out; a picture met
+// twice keeps the larger scale.
+template <typename Owner>
+void Add(Later* later, const SceneFiles<Owner>& files) {
+    for (const SceneFile<Owner>& file : files) {
+        const std::string path = file.Path();
+        if (LoadedBy(Title::kFiles, path)) continue;
+        switch (file.kind) {
+        case SceneFile<Owner>::kPicture:
+        case SceneFile<Owner>::kTiles: {
+            auto known = std::find_if(later->pictures.begin(), later->pictures.end(),
+                                      [&](const kit::PictureToPreload& p) { return p.path == path; });
+            if (known != later->pictures.end()) {
+                known->largestScale = std::max(known->largestScale, file.largestScale);
+                break;
+            }
+            kit::PictureToPreload picture{path, file.largestScale};
+            // As LoadImageTiles lays the cut out: stride the tile size.
+            if (file.kind == SceneFile<Owner>::kTiles)
+                picture.tiles = {file.tiles.count, file.tiles.columns, file.tiles.width,
+                                 file.tiles.height, file.tiles.width,   file.tiles.height};
+            later->pictures.push_back(std::move(picture));
+            break;
+        }
+        case SceneFile<Owner>::kSound: AddOnce(&later->sounds, path); break;
+        case SceneFile<Owner>::kFont: AddOnce(&later->fonts, path); break;
+        }
+    }
+}
+
+// In the order a player meets the scenes; made on the first call, after the
+// language is chosen.
+const Later& LaterFiles() {
+    static const Later later = [] {
+        Later l;
+        Add(&l, GameMain::kCursorFiles);
+        Add(&l, GameMain::kBombFiles);
+        Add(&l, Board::kFiles);
+        Add(&l, GameMain::kFiles);
+        Add(&l, Help::kFiles);
+        Add(&l, Result::kFiles);
+        Add(&l, InputRankingScene::kFiles);
+        Add(&l, DrawRanking::kFiles);
+        Add(&l, END::kFiles);
+        return l;
+    }();
+    return later;
+}
+
+}  // namespace
+
+const std::vector<kit::PictureToPreload>& PicturesLoadedAfterTheTitle() { return LaterFiles().pictures; }
 
 const std::vector<kit::PictureToPreload>& PicturesOfTheFirstScene() {
-    static const std::vector<kit::PictureToPreload> pictures = {{"Resource/Images/Scene/title.png"}};
+    static const std::vector<kit::PictureToPreload> pictures = [] {
+        std::vector<kit::PictureToPreload> p;
+        for (const SceneFile<Title>& file : Title::kFiles)
+            if (file.kind == SceneFile<Title>::kPicture) p.push_back({file.Path(), file.largestScale});
+        return p;
+    }();
     return pictures;
 }
 
-const std::vector<std::string>& SoundsLoadedAfterTheTitle() {
-    static const std::vector<std::string> sounds = {
-        // help, and result after each stage
-        "Resource/Sounds/BGM/Result.mp3",
-        "Resource/Sounds/SE/cursor_move.mp3",
-        // play
-        "Resource/Sounds/BGM/GameMain.mp3",
-        "Resource/Sounds/SE/Bomb2.mp3",
-        // credits
-        "Resource/Sounds/BGM/End.mp3",
-    };
-    return sounds;
-}
+const std::vector<std::string>& SoundsLoadedAfterTheTitle() { return LaterFiles().sounds; }
 
-const std::vector<std::string>& FontsLoadedAfterTheTitle() {
-    static const std::vector<std::string> fonts = {
-        "Resource/Fonts/funwari-round.dft",        // help, name entry, ranking, credits
-        "Resource/Fonts/funwari-round_title.dft",  // play
-    };
-    return fonts;
-}
+const std::vector<std::string>& FontsLoadedAfterTheTitle() { return LaterFiles().fonts; }

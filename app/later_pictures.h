@@ -1,7 +1,8 @@
-// The pictures the scenes after the title load whole, in the order a player
-// meets them, with the largest scale each is drawn at: decoded while the title
-// shows, they cost their first scene nothing, and those only drawn small are
-// kept small.
+// What the scenes after the title load and the title does not, gathered from
+// the scenes' own tables (scene_files.h) in the order a player meets them:
+// decoded while the title shows, it costs those scenes nothing at their
+// hand-over. Pictures come with the largest scale each is drawn at, so those
+// only drawn small are kept small.
 #pragma once
 
 #include <string>
@@ -14,9 +15,5 @@ const std::vector<kit::PictureToPreload>& PicturesLoadedAfterTheTitle();
 // The title's own picture, decoded while the kit starts.
 const std::vector<kit::PictureToPreload>& PicturesOfTheFirstScene();
 
-// The sounds the scenes after the title load, in the order a player meets
-// them: decoded while the title shows, like the pictures.
 const std::vector<std::string>& SoundsLoadedAfterTheTitle();
-
-// The font files of the scenes after the title that the title does not load.
 const std::vector<std::string>& FontsLoadedAfterTheTitle();

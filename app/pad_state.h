@@ -6,20 +6,7 @@
 
 #include "kit/kit.h"
 
-namespace PadButton {
-enum : int {
-    Up = 0,
-    Down = 1,
-    Left = 2,
-    Right = 3,
-    Start = 4,
-    Back = 5,
-    A = 12,
-    B = 13,
-    X = 14,
-    Y = 15,
-};
-}  // namespace PadButton
+// The buttons are kit.h's PadButton, the record's own layout.
 
 struct PadStateData {
     PadRecord rawState{};

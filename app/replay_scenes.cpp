@@ -7,6 +7,7 @@
 #include "app/first_scene.h"
 #include "app/scene.h"
 #include "app/scene_handover.h"
+#include "play/game_main_scene.h"
 #include "play/stage_patterns.h"
 #include "screens/draw_ranking.h"
 #include "screens/end.h"
@@ -25,7 +26,8 @@ struct SceneEntry {
     long high = 1000000000;
 };
 
-// Each screen adds its line here when it lands.
+// Every scene the runner can start in, by the name its options use; a scene
+// left out here can be reached only by playing up to it.
 const SceneEntry kScenes[] = {
     {"start", false, [](int) { return MakeFirstScene(); }},
     {"title", false, [](int) -> AbstractScene* { return new Title; }},
@@ -86,4 +88,18 @@ AbstractScene* MakeSceneByName(const std::string& name, std::string* error) {
     int number;
     const SceneEntry* entry = Lookup(name, &number, error);
     return entry ? entry->make(number) : nullptr;
+}
+
+const char* const kSceneKindNames[kSceneKindCount] = {"title",      "help",    "play",   "result",
+                                                      "name entry", "ranking", "credits"};
+
+int SceneKindOf(const AbstractScene& scene) {
+    if (dynamic_cast<const Title*>(&scene)) return 0;
+    if (dynamic_cast<const Help*>(&scene)) return 1;
+    if (dynamic_cast<const GameMain*>(&scene)) return 2;
+    if (dynamic_cast<const Result*>(&scene)) return 3;
+    if (dynamic_cast<const InputRankingScene*>(&scene)) return 4;
+    if (dynamic_cast<const DrawRanking*>(&scene)) return 5;
+    if (dynamic_cast<const END*>(&scene)) return 6;
+    return -1;
 }

@@ -1,5 +1,7 @@
 // The kit's archive-aware file layer and the two archive settings. The game
 // names its settings before KitInit; the layer reads them at every open.
+#include "assets/archive_file_layer.h"
+
 #include <cstring>
 #include <memory>
 
@@ -45,24 +47,23 @@ public:
     }
 
     std::string Stamp(const std::string& path) override { return ArchiveFiles().Stamp(path); }
+    void CloseUnused() override { ArchiveFiles().CloseUnusedArchives(); }
 };
 
 }  // namespace
-
-void InstallArchiveFileLayer() {
-    if (!dynamic_cast<ArchiveFileLayer*>(&CurrentFileLayer())) InstallFileLayer(std::make_unique<ArchiveFileLayer>());
-}
-
-void CloseUnusedArchives() { ArchiveFiles().CloseUnusedArchives(); }
-
 }  // namespace kit
+
+void assets::InstallArchiveFileLayer() {
+    if (!dynamic_cast<kit::ArchiveFileLayer*>(&kit::CurrentFileLayer()))
+        kit::InstallFileLayer(std::make_unique<kit::ArchiveFileLayer>());
+}
 
 int SetArchiveExtension(const char* extension) {
     size_t characters = 0;
     for (const char* p = extension; p && *p; ++p)
         if ((uint8_t(*p) & 0xC0) != 0x80) ++characters;
     kit::ArchiveFiles().SetExtension(characters >= 1 && characters <= 63 ? extension : "arc");
-    kit::InstallArchiveFileLayer();
+    assets::InstallArchiveFileLayer();
     return 0;
 }
 

@@ -101,42 +101,12 @@ __attribute__((target("avx2"))) inline uint64_t CopyWindowAvx2(uint8_t* to, cons
     return low | high << 32;
 }
 
-enum class Kernel { kSse2, kAvx2, kAvx512 };
+enum class Kernel { kSse2, kAvx2 };
 
 template <Kernel kKernel>
 __attribute__((always_inline)) inline uint64_t CopyWindow(uint8_t* to, const uint8_t* from, uint8_t escape) {
     if constexpr (kKernel == Kernel::kSse2) return CopyWindowSse2(to, from, escape);
     return CopyWindowAvx2(to, from, escape);
-}
-
-// A 64-byte source window held in two registers until the lone-pair stride
-// knows which byte, if any, to drop from it.
-struct HeldWindow {
-    __m256i low, high;
-};
-
-__attribute__((target("avx2,avx512bw,avx512vl"))) inline uint64_t HoldWindow(HeldWindow* window,
-                                                                            const uint8_t* from,
-                                                                            uint8_t escape) {
-    const __m256i escapes = _mm256_set1_epi8(static_cast<char>(escape));
-    window->low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-    window->high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from) + 1);
-    const __mmask32 low = _mm256_cmpeq_epi8_mask(window->low, escapes);
-    const __mmask32 high = _mm256_cmpeq_epi8_mask(window->high, escapes);
-    return _cvtmask64_u64(_mm512_kunpackd(__mmask64(high), __mmask64(low)));
-}
-
-// Stores the window's bytes 0..keep-1 and then its bytes from keep + 1 on,
-// the last of which lies one byte past the window; keep 64 stores it whole.
-__attribute__((target("avx2,avx512bw,avx512vl"))) inline void StoreWindowDropping(uint8_t* to,
-                                                                                 const uint8_t* from,
-                                                                                 const HeldWindow& window,
-                                                                                 unsigned keep) {
-    const uint64_t later = ~uint64_t(1) << (keep - 1);
-    const __m256i low = _mm256_mask_loadu_epi8(window.low, __mmask32(later), from + 1);
-    const __m256i high = _mm256_mask_loadu_epi8(window.high, __mmask32(later >> 32), from + 33);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), low);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to) + 1, high);
 }
 
 // The fast path looks at the source 64 bytes at a time. A token found in
@@ -148,10 +118,8 @@ constexpr size_t kOutputRoom = kWindow;
 
 // Already compressed members are mostly long literal runs read from far
 // memory; asking for the source, and the output lines to be written, this
-// far ahead keeps the copies fed. The lone-pair stride spends more
-// instructions per window, so it asks further ahead.
+// far ahead keeps the copies fed.
 constexpr size_t kPrefetchAhead = 512;
-constexpr size_t kStridePrefetchAhead = 2048;
 
 inline void PrefetchAhead(const uint8_t* in, const uint8_t* out, size_t distance) {
     __builtin_prefetch(in + distance);
@@ -179,46 +147,20 @@ __attribute__((always_inline)) inline BlockStatus DecodeFar(Cursor* cursor, cons
         // As many whole windows as both ends allow, counted up front.
         size_t windows = std::min(size_t(inEnd - in) - kSourceRoom, size_t(outEnd - out) - kOutputRoom) / kWindow;
         uint64_t mask;
-        if constexpr (kKernel == Kernel::kAvx512) {
-            // Windows without a token, or whose one token is an escaped
-            // escape, go in stride. Already compressed data is mostly such
-            // windows, a fifth of them with the pair at no foreseeable place,
-            // so the two kinds share one branch-free step that drops the
-            // byte after the escape, or none.
-            ++windows;
-            mask = 0;
+        // Whole windows without an escape; the first step aligns the
+        // stores to 32 bytes.
+        PrefetchAhead(in, out, kPrefetchAhead);
+        mask = CopyWindow<kKernel>(out, in, escape);
+        if (mask == 0) {
+            const size_t step = kWindow - (uintptr_t(out) & 31);
+            in += step;
+            out += step;
             while (windows-- != 0) {
-                PrefetchAhead(in, out, kStridePrefetchAhead);
-                HeldWindow held;
-                mask = HoldWindow(&held, in, escape);
-                // No escape, or a lone pair: the mask is three times its
-                // lowest bit, which must not be the last (its pair would lie
-                // past the window). Anything else is tokens for the loop below.
-                const uint64_t lowest = mask & (0 - mask);
-                if (((mask ^ lowest * 3) | lowest >> 63) != 0) break;
-                // Without an escape first is 63 and nothing is dropped.
-                const unsigned first = unsigned(__builtin_ctzll(mask | uint64_t(1) << 63));
-                StoreWindowDropping(out, in, held, first + 1);
+                PrefetchAhead(in, out, kPrefetchAhead);
+                mask = CopyWindow<kKernel>(out, in, escape);
+                if (mask != 0) break;
                 in += kWindow;
-                out += kWindow - (mask != 0 ? 1 : 0);
-                mask = 0;
-            }
-        } else {
-            // Whole windows without an escape; the first step aligns the
-            // stores to 32 bytes.
-            PrefetchAhead(in, out, kPrefetchAhead);
-            mask = CopyWindow<kKernel>(out, in, escape);
-            if (mask == 0) {
-                const size_t step = kWindow - (uintptr_t(out) & 31);
-                in += step;
-                out += step;
-                while (windows-- != 0) {
-                    PrefetchAhead(in, out, kPrefetchAhead);
-                    mask = CopyWindow<kKernel>(out, in, escape);
-                    if (mask != 0) break;
-                    in += kWindow;
-                    out += kWindow;
-                }
+                out += kWindow;
             }
         }
         if (mask == 0) continue;
@@ -305,37 +247,15 @@ __attribute__((target("avx2,bmi,bmi2"), flatten)) BlockStatus DecodeFarAvx2(Curs
     return DecodeFar<Kernel::kAvx2>(cursor, inEnd, destination, outEnd, escape);
 }
 
-__attribute__((target("avx2,bmi,bmi2,avx512bw,avx512vl"), flatten)) BlockStatus DecodeFarAvx512(
-    Cursor* cursor, const uint8_t* inEnd, uint8_t* destination, uint8_t* outEnd, uint8_t escape) {
-    return DecodeFar<Kernel::kAvx512>(cursor, inEnd, destination, outEnd, escape);
-}
-
 std::atomic<CodecBlockPath> forcedPath{CodecBlockPath::kAuto};
-
-// The lone-pair stride pays only where windows without tokens are the rule:
-// in blocks that barely shrank (already compressed data), and in blocks too
-// big for the cache, which wait on memory; in cache its extra instructions
-// cost more than the mispredictions they save.
-constexpr size_t kStrideMinimumBytes = size_t(1) << 20;
-
-bool WorthStriding(uint32_t unpacked, uint32_t packed) {
-    return unpacked >= kStrideMinimumBytes && uint64_t(packed) * 8 >= uint64_t(unpacked) * 7;
-}
 
 using FarDecoder = BlockStatus (*)(Cursor*, const uint8_t*, uint8_t*, uint8_t*, uint8_t);
 
-FarDecoder ChooseFarDecoder(uint32_t unpacked, uint32_t packed) {
+bool UseAvx2() {
     static const bool haveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") &&
                                                             __builtin_cpu_supports("bmi") &&
                                                             __builtin_cpu_supports("bmi2"));
-    static const bool haveAvx512 =
-        haveAvx2 && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-    CodecBlockPath path = forcedPath.load(std::memory_order_relaxed);
-    if (path == CodecBlockPath::kAuto)
-        path = WorthStriding(unpacked, packed) ? CodecBlockPath::kAvx512 : CodecBlockPath::kAvx2;
-    if (path == CodecBlockPath::kAvx512 && haveAvx512) return DecodeFarAvx512;
-    if (path != CodecBlockPath::kSse2 && haveAvx2) return DecodeFarAvx2;
-    return DecodeFarSse2;
+    return haveAvx2 && forcedPath.load(std::memory_order_relaxed) != CodecBlockPath::kSse2;
 }
 #endif
 
@@ -346,6 +266,14 @@ void ForceCodecBlockPath(CodecBlockPath path) {
     forcedPath.store(path, std::memory_order_relaxed);
 #else
     (void)path;
+#endif
+}
+
+CodecBlockPath CodecBlockPathInUse() {
+#if defined(__x86_64__)
+    return UseAvx2() ? CodecBlockPath::kAvx2 : CodecBlockPath::kSse2;
+#else
+    return CodecBlockPath::kAuto;
 #endif
 }
 
@@ -366,7 +294,7 @@ BlockResult DecodeCodecBlock(const uint8_t* source, size_t sourceLength, uint8_t
     uint8_t* const outEnd = destination + unpacked;
 
 #if defined(__x86_64__)
-    const FarDecoder decodeFar = ChooseFarDecoder(unpacked, packed);
+    const FarDecoder decodeFar = UseAvx2() ? DecodeFarAvx2 : DecodeFarSse2;
 #endif
     for (;;) {
 #if defined(__x86_64__)

@@ -20,12 +20,11 @@ constexpr uint32_t kCodecMaxMatch = 8195;
 BlockResult DecodeCodecBlock(const uint8_t* source, size_t sourceLength, uint8_t* destination,
                              size_t capacity);
 
-// DecodeCodecBlock picks its inner loop by the CPU and the block: AVX2, or,
-// with AVX-512, for blocks of a megabyte or more that barely shrank, a loop
-// that takes windows holding a lone escaped escape in stride. Tests and the
-// fuzz target force each path on any block; a path the CPU lacks falls back
-// to the next narrower one.
-enum class CodecBlockPath { kAuto, kSse2, kAvx2, kAvx512 };
+// DecodeCodecBlock takes the AVX2 inner loop where the CPU has it, else SSE2.
+// Tests and the fuzz target force the narrower one on any CPU, and ask which
+// one runs (kAuto off x86-64, where there is only the plain loop).
+enum class CodecBlockPath { kAuto, kSse2, kAvx2 };
 void ForceCodecBlockPath(CodecBlockPath path);
+CodecBlockPath CodecBlockPathInUse();
 
 }  // namespace assets

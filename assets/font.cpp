@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "kit/files.h"
 #include "kit/log.h"
 #include "kit/text/text_codec.h"
 
@@ -45,20 +44,6 @@ Font::Font(std::unique_ptr<FontFile> file, int outlineWidth)
     lineBox_ = FixLineBox(m, outlineWidth_);
 }
 
-std::unique_ptr<Font> Font::Load(const char* path, int outlineWidth) {
-    std::vector<uint8_t> bytes;
-    try {
-        if (!kit::ReadFile(path, &bytes)) {
-            kit::Log("Font Data File Open Error : %s", path ? path : "(null)");
-            return nullptr;
-        }
-    } catch (const std::bad_alloc&) {
-        kit::Log("Font Data File Load : Memory Alloc Error : %s", path);
-        return nullptr;
-    }
-    return FromBytes(std::move(bytes), outlineWidth, path);
-}
-
 std::unique_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, int outlineWidth, const char* name,
                                       std::string* why) {
     FontLoadStatus status;
@@ -80,7 +65,8 @@ std::unique_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, int outlineWid
     } else if (status == FontLoadStatus::kOutOfMemory) {
         kit::Log("Font Data File Load : Memory Alloc Error : %s", name);
     }
-    // A file that is not a font data file at all gets no log line, as the kit always did.
+    // Bytes that are no font data file at all (another kind of file at the
+    // path) are not a damaged font: no log line.
     return nullptr;
 }
 

@@ -42,11 +42,10 @@ public:
     // No outline is grown wider than this (the game never asks for one).
     static constexpr int kMaxOutlineWidth = 16;
 
-    // Reads the file through the kit's file layer. On failure logs the reason
-    // (except for a file that is not a font data file at all) and returns null.
-    static std::unique_ptr<Font> Load(const char* path, int outlineWidth);
-    // The same from bytes already read; name is only used in log lines. When
-    // why is given, the reason for a null result goes there instead of the log.
+    // From a font data file's bytes; name is only used in log lines. On
+    // failure logs the reason (except for a file that is not a font data file
+    // at all) and returns null; when why is given, the reason goes there
+    // instead of the log.
     static std::unique_ptr<Font> FromBytes(std::vector<uint8_t> bytes, int outlineWidth, const char* name,
                                            std::string* why = nullptr);
 

@@ -18,6 +18,7 @@
 #include "kit/handles.h"
 #include "kit/pictures/image_store.h"
 #include "kit/kit.h"
+#include "kit/store_load.h"
 
 namespace kit {
 namespace {
@@ -59,7 +60,48 @@ private:
     uint32_t colour_, edgeColour_;
 };
 
-// Formatted text for the F variants: at most 2047 bytes, as the kit always did.
+// A font file through the parsed-font store. Quiet, for the preload: the
+// load that needs the font says what is wrong with it.
+struct FontSteps {
+    const char* path;
+    int edgeSize;
+    bool quiet;
+
+    std::shared_ptr<assets::Font> FindStamped(const std::string& stamp) {
+        const auto* parsed = Parsed().FindStamped(stamp, edgeSize);
+        return parsed ? *parsed : nullptr;
+    }
+    bool Read(const char* file, std::vector<uint8_t>* bytes) {
+        std::string why;
+        try {
+            if (quiet) return file && CurrentFileLayer().ReadAll(file, bytes, &why);
+            if (ReadFile(file, bytes)) return true;
+            Log("Font Data File Open Error : %s", file ? file : "(null)");
+        } catch (const std::bad_alloc&) {
+            if (!quiet) Log("Font Data File Load : Memory Alloc Error : %s", file);
+        }
+        return false;
+    }
+    void WaitForPreloader(const std::vector<uint8_t>&) {}  // fonts are preloaded on this thread
+    std::shared_ptr<assets::Font> FindMade(const std::vector<uint8_t>& bytes, const std::string& stamp) {
+        const auto* parsed = Parsed().Find(bytes, edgeSize);
+        if (!parsed) return nullptr;
+        Parsed().AddStamp(bytes, edgeSize, stamp);
+        return *parsed;
+    }
+    std::shared_ptr<assets::Font> Make(std::vector<uint8_t> bytes, const std::string& stamp) {
+        std::vector<uint8_t> kept = bytes;
+        ++fontFilesParsed;
+        std::string why;
+        std::shared_ptr<assets::Font> font =
+            assets::Font::FromBytes(std::move(bytes), edgeSize, path, quiet ? &why : nullptr);
+        if (font) Parsed().Keep(std::move(kept), edgeSize, font, 0, stamp);
+        return font;
+    }
+};
+
+// Formatted text for the F variants, cut at 2047 bytes: on the stack, since
+// the game formats its texts every frame.
 struct FormatBuffer {
     char text[2048];
     FormatBuffer(const char* format, va_list args) {
@@ -79,19 +121,8 @@ void SetParsedFontBudget(size_t bytes) { Parsed().SetBudget(bytes); }
 
 void PreloadFonts(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        const std::string stamp = FileStamp(path.c_str());
-        if (Parsed().FindStamped(stamp, 0)) continue;
-        std::vector<uint8_t> bytes;
-        std::string why;  // told by the load that needs the font
-        if (!CurrentFileLayer().ReadAll(path, &bytes, &why)) continue;
-        if (Parsed().Find(bytes, 0)) {
-            Parsed().AddStamp(bytes, 0, stamp);
-            continue;
-        }
-        std::vector<uint8_t> kept = bytes;
-        ++fontFilesParsed;
-        std::shared_ptr<assets::Font> font = assets::Font::FromBytes(std::move(bytes), 0, path.c_str(), &why);
-        if (font) Parsed().Keep(std::move(kept), 0, std::move(font), 0, stamp);
+        FontSteps steps{path.c_str(), 0, true};
+        LoadThroughStore(path.c_str(), steps);
     }
 }
 size_t FontFilesParsed() { return fontFilesParsed; }
@@ -110,31 +141,9 @@ int LoadFontFile(const char* path, int edgeSize) {
     auto& fonts = kit::Fonts();
     if (fonts.LiveCount() >= kit::kMaxFontHandles - 1) return -1;
     auto handle = std::make_unique<kit::FontHandle>();
-    // Taken before the read, so a file changed meanwhile is read again next time.
-    const std::string stamp = kit::FileStamp(path);
-    if (const auto* parsed = kit::Parsed().FindStamped(stamp, edgeSize)) handle->font = *parsed;
-    if (handle->font) return fonts.Add(std::move(handle));
-    std::vector<uint8_t> bytes;
-    try {
-        if (!kit::ReadFile(path, &bytes)) {
-            kit::Log("Font Data File Open Error : %s", path ? path : "(null)");
-            return -1;
-        }
-    } catch (const std::bad_alloc&) {
-        kit::Log("Font Data File Load : Memory Alloc Error : %s", path);
-        return -1;
-    }
-    if (const auto* parsed = kit::Parsed().Find(bytes, edgeSize)) {
-        handle->font = *parsed;
-        kit::Parsed().AddStamp(bytes, edgeSize, stamp);
-    }
-    if (!handle->font) {
-        std::vector<uint8_t> kept = bytes;
-        ++kit::fontFilesParsed;
-        handle->font = assets::Font::FromBytes(std::move(bytes), edgeSize, path);
-        if (!handle->font) return -1;
-        kit::Parsed().Keep(std::move(kept), edgeSize, handle->font, 0, stamp);
-    }
+    kit::FontSteps steps{path, edgeSize, false};
+    handle->font = kit::LoadThroughStore(path, steps);
+    if (!handle->font) return -1;
     return fonts.Add(std::move(handle));
 }
 
@@ -169,6 +178,14 @@ int MeasureFontTextF(int fontHandle, const char* format, ...) {
     const kit::FormatBuffer buffer(format, args);
     va_end(args);
     return kit::LayOutFontText(fontHandle, buffer.text, 0, 0, nullptr);
+}
+
+int CanDrawFontText(int fontHandle, const char* text) {
+    assets::Font* font = kit::FontOfHandle(fontHandle);
+    if (!font || !text) return -1;
+    for (const assets::TextChar& c : font->Decode(text))
+        if (c.code != '\n' && !font->file().Find(c.code)) return 0;
+    return 1;
 }
 
 int ReleaseFont(int handle) {

@@ -71,7 +71,8 @@ BENCHMARK(BM_TenLinesOfDefaultText)
     ->Unit(benchmark::kMicrosecond);
 
 // Three minutes of a chord with some noise, made once with lame at 44.1 kHz
-// like the game's music (so resampling is included) and kept in the temp folder.
+// (so resampling, as for a file a player drops in, is included) and kept in
+// the temp folder.
 std::string ThreeMinuteMp3() {
     namespace fs = std::filesystem;
     const fs::path mp3 = fs::temp_directory_path() / "pitapita-bench-3min.mp3";

@@ -1,3 +1,4 @@
+#include "kit/backend.h"
 #include "kit/clock.h"
 
 #include <time.h>
@@ -52,6 +53,9 @@ int SleepMs(int ms) {
     }
     return 0;
 }
+
+// The virtual clock's wait mixes in place, in a browser as anywhere.
+int SleepLetsSoundPlay() { return kit::backend::SoundPlaysDuringWaits() || kit::UsingVirtualClock() ? 1 : 0; }
 
 double kit::MsSinceProcessStart() {
     // Field 22 of /proc/self/stat: the start time in clock ticks after boot.

@@ -1,3 +1,4 @@
+#include "kit/backend.h"
 #include "kit/files.h"
 
 #include <dirent.h>
@@ -158,3 +159,8 @@ bool ReadFile(const char* path, std::vector<uint8_t>* out) {
 }
 
 }  // namespace kit
+
+int KeepSavedFiles() {
+    kit::backend::KeepSavedFile();
+    return 0;
+}

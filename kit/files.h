@@ -19,17 +19,14 @@ public:
     // What the file a game path names is, without reading it (see FileStamp);
     // empty when the layer cannot tell, or there is no such file.
     virtual std::string Stamp(const std::string& /*path*/) { return {}; }
+    // Lets go of what it holds open for no file open now (KitShutdown).
+    virtual void CloseUnused() {}
 };
 
-// Replaces the layer in use (the loose-file layer is installed at start).
+// Replaces the layer in use (the loose-file layer is installed at start);
+// the program installs its own before KitInit.
 void InstallFileLayer(std::unique_ptr<FileLayer> layer);
 FileLayer& CurrentFileLayer();
-
-// Installs the archive-aware layer once (later calls do nothing). KitInit
-// calls it; so does SetArchiveExtension, so the setting works before KitInit.
-void InstallArchiveFileLayer();
-// Closes every resource archive that has no open member (KitShutdown).
-void CloseUnusedArchives();
 
 // Reads through the current layer; logs the reason on failure.
 bool ReadFile(const char* path, std::vector<uint8_t>* out);

@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+namespace kit {
+// The back screen's size: the game's coordinates run over it whatever the window.
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+}  // namespace kit
+
 // ---- settings made before KitInit -------------------------------------------
 int SetWindowTitle(const char* utf8Title);
 int SetWindowClassName(const char* className);
@@ -32,6 +38,10 @@ int SetWindowVisible(int visible);
 // ---- time and chance ---------------------------------------------------------
 int GetTickMs();      // milliseconds, a 31-bit count that wraps
 int SleepMs(int ms);  // 0 or less returns at once
+// 1 when a SleepMs lets a playing sound go on; 0 in a browser page on its real
+// clock, whose sound is mixed only between frames, so a wait for a sound to
+// end goes on a frame at a time there.
+int SleepLetsSoundPlay();
 int RandomUpTo(int maxValue);  // uniform in 0..maxValue
 
 // ---- images and shapes -------------------------------------------------------
@@ -71,11 +81,14 @@ int DrawFontTextF(int x, int y, unsigned int colour, int fontHandle, const char*
     __attribute__((format(printf, 5, 6)));
 int MeasureFontTextF(int fontHandle, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+// 1 when the font file has a glyph for every character of the text, else 0.
+int CanDrawFontText(int fontHandle, const char* text);
 int ReleaseFont(int handle);  // releases a handle of any kind
 int ReleaseAllFonts();
 int SetDefaultFontSize(int size);  // -1 means 16
 int DrawDefaultText(int x, int y, const char* text, unsigned int colour,
                     unsigned int edgeColour = 0);
+int MeasureDefaultText(const char* text);  // the widest line's width at the current size
 int DrawDefaultTextF(int x, int y, unsigned int colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
@@ -90,6 +103,11 @@ int SetSoundVolume(int volume, int handle);  // 255 nominal; above is louder
 int ReleaseSound(int handle);
 int ReleaseAllSounds();
 
+// ---- files -------------------------------------------------------------------
+// After writing a file the player keeps: makes it last where the platform
+// holds files in memory until told (a browser page's store). 0.
+int KeepSavedFiles();
+
 // ---- input --------------------------------------------------------------------
 constexpr int kInputPad1 = 0x1001;
 struct PadRecord {  // 26 bytes, the XInput-like layout the game expects
@@ -98,7 +116,35 @@ struct PadRecord {  // 26 bytes, the XInput-like layout the game expects
     int16_t leftX, leftY, rightX, rightY;
 };
 static_assert(sizeof(PadRecord) == 26, "pad record is 26 bytes");
+// The byte of PadRecord::buttons for each button: the bit order of the XInput
+// button word (10 and 11 are no button).
+namespace PadButton {
+enum : int {
+    Up = 0,
+    Down = 1,
+    Left = 2,
+    Right = 3,
+    Start = 4,
+    Back = 5,
+    LeftStick = 6,
+    RightStick = 7,
+    LeftShoulder = 8,
+    RightShoulder = 9,
+    A = 12,
+    B = 13,
+    X = 14,
+    Y = 15,
+};
+}  // namespace PadButton
 int ReadGamepad(int inputType, PadRecord* record);  // 0, or -1 with a zeroed record
 int IsKeyDown(int scanCode);                         // 1 = Escape
+// While on, what the player types (an input method's composed text too) is
+// kept for TakeTypedText, and the keys that type (letters, space) stop
+// standing in for pad buttons; arrows, Enter and the mouse still do.
+int SetTextInputEnabled(int enabled);
+// Moves the text typed since the last call into buffer as UTF-8, NUL ended,
+// Backspace as '\b', whole characters only (the rest waits); its length, or
+// -1 without a buffer.
+int TakeTypedText(char* buffer, int capacity);
 int GetPointerPosition(int* x, int* y);              // back-screen pixels
 int SetPointerPosition(int x, int y);

@@ -1,34 +1,15 @@
 #include "kit/preload_queue.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <string_view>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
+#include "kit/backend.h"
 
 namespace kit {
 namespace {
 
 size_t HashOf(const std::vector<uint8_t>& bytes) {
     return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-// Work done ahead yields to the frame: on two cores the helper, the decoders
-// it starts (they inherit this) and the frame thread would otherwise share
-// the cores evenly, and the title's first frames ran 20-30 ms instead of
-// under 16. The frame thread sleeps half of every frame, so the work still
-// finishes well before the next scene; a load that needs it waits for it.
-void YieldToTheFrame() {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    const id_t self = static_cast<id_t>(gettid());
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, self);
-    if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(nice + 10, 19));
-#endif
 }
 
 }  // namespace
@@ -42,15 +23,20 @@ void PreloadQueue::Start(std::vector<std::vector<uint8_t>> files, Work work) {
         for (const std::vector<uint8_t>& file : files) queued_.push_back({file.size(), HashOf(file)});
         finished_ = 0;
     }
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // A browser build without threads has no helper: nothing is queued, and
-    // each load decodes its own file when it comes.
-    std::lock_guard<std::mutex> lock(mutex_);
-    queued_.clear();
-    return;
-#endif
+    if (!backend::HasThreads()) {
+        // No helper: nothing is queued, and each load decodes its own file when it comes.
+        std::lock_guard<std::mutex> lock(mutex_);
+        queued_.clear();
+        return;
+    }
     worker_ = std::thread([this, files = std::move(files), work = std::move(work)]() mutable {
-        YieldToTheFrame();
+        // Work done ahead yields to the frame: on two cores the helper, the
+        // decoders it starts (they inherit this) and the frame thread would
+        // otherwise share the cores evenly, and the title's first frames ran
+        // 20-30 ms instead of under 16. The frame thread sleeps half of every
+        // frame, so the work still finishes well before the next scene; a
+        // load that needs it waits for it.
+        backend::LowerThisThreadsPriority();
         for (size_t i = 0; i < files.size(); ++i) {
             if (stop_.load(std::memory_order_relaxed)) break;
             work(files[i], i);

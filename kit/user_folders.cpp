@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "kit/backend.h"
 #include "kit/log.h"
 
 namespace kit {
 namespace fs = std::filesystem;
 
 std::string UserDataFolder(const std::string& game, std::string* why) {
+    if (std::string fixed = backend::FixedPlayerFolder(); !fixed.empty()) return fixed;
     fs::path base;
     // The XDG rule: a relative value is invalid and is ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -48,6 +50,7 @@ bool HoldsData(const fs::path& folder) {
 }  // namespace
 
 bool EnterDataFolder(const std::string& dataFromProgram) {
+    if (std::string placed = backend::PlacedDataFolder(); !placed.empty() && chdir(placed.c_str()) != 0) return false;
     if (HoldsData(".")) return true;
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
@@ -69,6 +72,12 @@ bool CopyIfMissing(const std::string& from, const std::string& to, std::string* 
         return false;
     }
     fs::create_hard_link(part, to, error);
+    // Where files cannot be linked (a browser page's), moved into place:
+    // only a copy made meanwhile could then be replaced.
+    if (error && !fs::exists(to)) {
+        error.clear();
+        fs::rename(part, to, error);
+    }
     const bool placed = !error || fs::exists(to);
     if (!placed) *why = "cannot place " + to + ": " + error.message();
     fs::remove(part, error);

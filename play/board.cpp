@@ -22,10 +22,16 @@ int CheckedStage(int stage) {
 
 }  // namespace
 
+// One row of 90-pixel tiles, indexed by colour; the play scene draws its
+// target pattern with them too.
+const SceneFiles<Board> Board::kFiles = {
+    {SceneFile<Board>::kTiles, "Resource/Images/2-4a/block.png", [](Board& b) { return b.tiles; }, 1.0,
+     {TileCount, TileCount, 1, TilePitch, TilePitch}},
+};
+
 Board::Board(const Cursor* cursor, const Bomb* bomb, int stage)
     : cursor(cursor), bomb(bomb), patterns(StagePatterns), stage(CheckedStage(stage)) {
-    LoadImageTiles("Resource/Images/2-4a/block.png", TileCount, TileCount, 1, TilePitch, TilePitch, tiles, 0, 0,
-                   0);
+    LoadSceneFiles(*this, kFiles);
     for (int e = 0; e < PatternSize; ++e) {
         const int colour = patterns[stage][e];
         assert(colour >= 0 && colour < TileCount);
@@ -35,7 +41,7 @@ Board::Board(const Cursor* cursor, const Bomb* bomb, int stage)
 }
 
 Board::~Board() {
-    for (int handle : tiles) ReleaseImage(handle);
+    ReleaseSceneFiles(*this, kFiles);
 }
 
 void Board::AppendSet(int pieceY) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/scene_files.h"
 #include "play/block.h"
 #include "play/bomb.h"
 #include "play/cursor.h"
@@ -34,6 +35,8 @@ public:
     bool Cleared() const { return cleared; }
     int Remaining() const { return remaining; }
     const int* Tiles() const { return tiles; }  // indexed by colour
+
+    static const SceneFiles<Board> kFiles;
 
 private:
     void AppendSet(int pieceY);

@@ -18,37 +18,45 @@ constexpr int StickDivisor = 2000;  // a full push moves the pointer 16 pixels a
 
 AbstractScene* MakeGameMain(int stage) { return new GameMain(stage); }
 
+// The scales are those of Draw; the block tiles are the board's (Board::kFiles).
+const SceneFiles<GameMain> GameMain::kFiles = {
+    {SceneFile<GameMain>::kSound, "Resource/Sounds/BGM/GameMain.mp3", [](GameMain& s) { return &s.bgm; }},
+    {SceneFile<GameMain>::kFont, "Resource/Fonts/funwari-round_title.dft", [](GameMain& s) { return &s.font; }},
+    {SceneFile<GameMain>::kPicture, nullptr, [](GameMain& s) { return &s.backgroundImage; }, 1.0, {},
+     [] { return TranslatedPath("file", "Resource/Images/Scene/game_main.png"); }},
+    {SceneFile<GameMain>::kPicture, "Resource/Images/Scene/Timer.png", [](GameMain& s) { return &s.timerImage; },
+     0.27},
+    {SceneFile<GameMain>::kPicture, "Resource/Images/TestCircle.png", [](GameMain& s) { return &s.gaugeImage; }},
+};
+
+const SceneFiles<Cursor> GameMain::kCursorFiles = {
+    {SceneFile<Cursor>::kPicture, "Resource/Images/cursor.png", [](Cursor& c) { return &c.image; }, 0.1},
+};
+
+const SceneFiles<Bomb> GameMain::kBombFiles = {
+    {SceneFile<Bomb>::kPicture, "Resource/Images/2-4a/アセット 6.png", [](Bomb& b) { return &b.bombImage; }, 0.25},
+    {SceneFile<Bomb>::kPicture, "Resource/Images/Explosion.png", [](Bomb& b) { return &b.explosionImage; }, 0.25},
+    {SceneFile<Bomb>::kSound, "Resource/Sounds/SE/Bomb2.mp3", [](Bomb& b) { return &b.sound; }},
+};
+
 GameMain::GameMain(int stage) : score(stage), stage(stage) {
-    bgm = LoadSoundFile("Resource/Sounds/BGM/GameMain.mp3", 3, -1);
     cursor = std::make_unique<Cursor>();
-    cursor->image = LoadImageFile("Resource/Images/cursor.png");
+    LoadSceneFiles(*cursor, kCursorFiles);
     bomb = std::make_unique<Bomb>();
     bomb->cursor = cursor.get();
-    bomb->bombImage = LoadImageFile("Resource/Images/2-4a/アセット 6.png");
-    bomb->explosionImage = LoadImageFile("Resource/Images/Explosion.png");
-    bomb->sound = LoadSoundFile("Resource/Sounds/SE/Bomb2.mp3", 3, -1);
+    LoadSceneFiles(*bomb, kBombFiles);
     // Louder than the nominal full volume of 255, on purpose.
     SetSoundVolume(400, bomb->sound);
     board = std::make_unique<Board>(cursor.get(), bomb.get(), stage);
-    font = LoadFontFile("Resource/Fonts/funwari-round_title.dft", 0);
-    backgroundImage = LoadImageFile("Resource/Images/Scene/game_main.png");
-    timerImage = LoadImageFile("Resource/Images/Scene/Timer.png");
-    gaugeImage = LoadImageFile("Resource/Images/TestCircle.png");
-    LoadImageTiles("Resource/Images/2-4a/block.png", TileCount, TileCount, 1, TilePitch, TilePitch, blockTiles, 0, 0, 0);
+    LoadSceneFiles(*this, kFiles);
     PlaySound(bgm, kPlayLoop, 0);
 }
 
 GameMain::~GameMain() {
     StopSound(bgm);
-    ReleaseImage(backgroundImage);
-    ReleaseSound(bgm);
-    ReleaseImage(timerImage);
-    ReleaseImage(gaugeImage);
-    for (int handle : blockTiles) ReleaseImage(handle);
-    ReleaseImage(cursor->image);
-    ReleaseImage(bomb->bombImage);
-    ReleaseImage(bomb->explosionImage);
-    ReleaseSound(bomb->sound);
+    ReleaseSceneFiles(*this, kFiles);
+    ReleaseSceneFiles(*cursor, kCursorFiles);
+    ReleaseSceneFiles(*bomb, kBombFiles);
     board.reset();
     SetDrawBrightness(255, 255, 255);
 }
@@ -120,15 +128,15 @@ void GameMain::Draw() {
     DrawImageTransformed(255, 655, 0.27, 0, timerImage, 1, 0, 0);
     // Before this frame's SetDefaultFontSize: in the scene's first frame
     // these take whatever size the previous scene left.
-    DrawDefaultText(40, 400, ShiftJis("ステージ："), 0, 0);
+    DrawDefaultText(40, 400, Translated("default font", "ステージ："), 0, 0);
     DrawDefaultTextF(350, 400, 0, "%d", stage + 1);
     DrawTarget();
     SetDefaultFontSize(40);
-    DrawFontText(20, 20, ShiftJis("おだい"), 0, font, 0, 0);
+    DrawFontText(20, 20, Translated("funwari-round_title", "おだい"), 0, font, 0, 0);
     DrawRadialGauge(262, 654, 100.0, gaugeImage, GaugeStart(), 1.0, 0, 0);
     DrawDefaultTextF(242, 635, 0, "%.2d", seconds);
     // Lined up with "おだい" above it, clear of the screen edge.
-    DrawFontText(20, 800, ShiftJis("STARTボタンでりせっと"), 0, font, 0, 0);
+    DrawFontText(20, 800, Translated("funwari-round_title", "STARTボタンでりせっと"), 0, font, 0, 0);
     pieceDrawer_.Draw(board->Pieces(), board->Tiles());
     if (bomb->state == Selected) {
         DrawImageTransformed(bomb->x, bomb->y, 0.25, 0, bomb->bombImage, 1, 0, 0);
@@ -147,11 +155,11 @@ void GameMain::DrawTarget() const {
     const StagePattern& pattern = StagePatterns[stage];
     SetBlendMode(1, 100);
     for (int e = 0; e < PatternSize; ++e)
-        if (pattern[e] != 0) DrawImage(CellX(e), CellY(e), blockTiles[pattern[e]], 1);
+        if (pattern[e] != 0) DrawImage(CellX(e), CellY(e), board->Tiles()[pattern[e]], 1);
     SetBlendMode(0, 0);
     for (int e = 0; e < PatternSize; ++e) {
         if (pattern[e] == 0) continue;
         const int x = static_cast<int>((EntryColumn(e) + 1.2) * 72);
-        DrawImageTransformed(x, 144 + 72 * EntryRow(e), 0.8, 0, blockTiles[pattern[e]], 1, 0, 0);
+        DrawImageTransformed(x, 144 + 72 * EntryRow(e), 0.8, 0, board->Tiles()[pattern[e]], 1, 0, 0);
     }
 }

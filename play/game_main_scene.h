@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/scene.h"
+#include "app/scene_files.h"
 #include "play/board.h"
 #include "play/bomb.h"
 #include "play/cursor.h"
@@ -19,6 +20,10 @@ public:
     ~GameMain() override;
     AbstractScene* Update() override;
     void Draw() override;
+
+    static const SceneFiles<GameMain> kFiles;
+    static const SceneFiles<Cursor> kCursorFiles;
+    static const SceneFiles<Bomb> kBombFiles;
 
     // Where the countdown gauge's sector starts, in hundredths of a turn: a
     // quarter of the clock at 15 seconds, nearly nothing at the end.
@@ -38,7 +43,6 @@ public:
     int gaugeImage = -1;
     int frames = 0;  // frames left in the current second
     int seconds = SecondsPerStage;
-    int blockTiles[TileCount] = {-1, -1, -1, -1, -1, -1};
 
 private:
     void MoveCursor();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "kit/draw/backscreen.h"
 #include "kit/kit.h"
 
 namespace {

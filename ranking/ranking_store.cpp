@@ -1,9 +1,5 @@
 #include "ranking/ranking_store.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -174,10 +170,5 @@ bool SaveRankingFile(const std::string& path, const RankingTableData& table, boo
         if (::fsync(dirFd) != 0) notes->push_back(Why("cannot sync the folder", folder, errno));
         ::close(dirFd);
     }
-#ifdef __EMSCRIPTEN__
-    // In a browser the file lives in memory until the page copies it to its
-    // lasting store (IndexedDB).
-    EM_ASM(if (Module.rankingSaved) Module.rankingSaved(););
-#endif
     return true;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/kit.h"
 #include "kit/log.h"
 #include "ranking/default_ranking.h"
 #include "ranking/ranking_format.h"
@@ -50,6 +51,7 @@ void Save(const RankingTableData& table, const OnDisk& disk) {
     const bool saved = SaveRankingFile(RankingFilePath(), table, disk.skipped, &why, &notes);
     for (const std::string& note : notes) kit::Log("ranking: %s", note.c_str());
     if (saved) {
+        KeepSavedFiles();
         Unsaved().reset();
         return;
     }

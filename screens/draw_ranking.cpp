@@ -9,16 +9,17 @@
 #include "screens/shift_jis.h"
 #include "screens/title.h"
 
+const SceneFiles<DrawRanking> DrawRanking::kFiles = {
+    {SceneFile<DrawRanking>::kPicture, "Resource/Images/Scene/title.png", [](DrawRanking& s) { return &s.image; }},
+    {SceneFile<DrawRanking>::kFont, "Resource/Fonts/funwari-round.dft", [](DrawRanking& s) { return &s.textFont; }},
+};
+
 DrawRanking::DrawRanking() {
-    image = LoadImageFile("Resource/Images/Scene/title.png", 0);
-    textFont = LoadFontFile("Resource/Fonts/funwari-round.dft", 0);
+    LoadSceneFiles(*this, kFiles);
     LoadRanking();
 }
 
-DrawRanking::~DrawRanking() {
-    ReleaseFont(textFont);
-    ReleaseImage(image);
-}
+DrawRanking::~DrawRanking() { ReleaseSceneFiles(*this, kFiles); }
 
 AbstractScene* DrawRanking::Update() {
     if (PadPressed(PadButton::A)) return new Title;
@@ -33,8 +34,8 @@ unsigned int DrawRanking::RowColour(int place, unsigned int rowAbove) {
 
 void DrawRanking::Draw() {
     DrawImage(0, 0, image, 0);
-    DrawTextPanel(TextBox(textFont, 470, 75, ShiftJis("ランキング")), 0xFFD800);
-    DrawFontText(470, 75, ShiftJis("ランキング"), 0xFFD800, textFont, 0);
+    DrawTextPanel(TextBox(textFont, 470, 75, Translated("funwari-round", "ランキング")), 0xFFD800);
+    DrawFontText(470, 75, Translated("funwari-round", "ランキング"), 0xFFD800, textFont, 0);
     // Each row's three texts, as drawn: place, name, and the score centred on
     // its plain number, so the padding of "%6d" shifts it right.
     struct Row {
@@ -49,7 +50,7 @@ void DrawRanking::Draw() {
         const RankingEntry& entry = RankingTable[i];
         Row& row = rows[i];
         row.colour = colour = RowColour(entry.place, colour);
-        std::snprintf(row.place, sizeof row.place, ShiftJis("%d位"), entry.place);
+        std::snprintf(row.place, sizeof row.place, Translated("funwari-round", "%d位"), entry.place);
         std::snprintf(row.name, sizeof row.name, "%.10s", entry.name);
         std::snprintf(row.score, sizeof row.score, "%6dpt", entry.score);
         row.scoreX = 950 - MeasureFontTextF(textFont, "%d", entry.score) / 2;
@@ -73,6 +74,6 @@ void DrawRanking::Draw() {
         DrawFontText(400, y, row.name, row.colour, textFont, 0);
         DrawFontText(row.scoreX, y, row.score, row.colour, textFont, 0);
     }
-    DrawTextPanel(TextBox(textFont, 425, 650, ShiftJis("A でタイトル")), 0xFF0000);
-    DrawFontText(425, 650, ShiftJis("A でタイトル"), 0xFF0000, textFont, 0);
+    DrawTextPanel(TextBox(textFont, 425, 650, Translated("funwari-round", "A でタイトル")), 0xFF0000);
+    DrawFontText(425, 650, Translated("funwari-round", "A でタイトル"), 0xFF0000, textFont, 0);
 }

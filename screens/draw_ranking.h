@@ -2,9 +2,12 @@
 #pragma once
 
 #include "app/scene.h"
+#include "app/scene_files.h"
 
 class DrawRanking final : public AbstractScene {
 public:
+    static const SceneFiles<DrawRanking> kFiles;
+
     DrawRanking();
     ~DrawRanking() override;
     AbstractScene* Update() override;

@@ -4,21 +4,22 @@
 #include "screens/screen_draw.h"
 #include "screens/shift_jis.h"
 
+const SceneFiles<END> END::kFiles = {
+    {SceneFile<END>::kFont, "Resource/Fonts/funwari-round_s240.dft", [](END& s) { return &s.font; }},
+    {SceneFile<END>::kFont, "Resource/Fonts/funwari-round.dft", [](END& s) { return &s.textFont; }},
+    {SceneFile<END>::kFont, "Resource/Fonts/funwari-round_s120.dft", [](END& s) { return &s.thanksFont; }},
+    {SceneFile<END>::kPicture, "Resource/Images/Scene/end.png", [](END& s) { return &s.backgroundImage; }},
+    {SceneFile<END>::kSound, "Resource/Sounds/BGM/End.mp3", [](END& s) { return &s.bgm; }},
+};
+
 END::END() {
-    font = LoadFontFile("Resource/Fonts/funwari-round_s240.dft", 0);
-    textFont = LoadFontFile("Resource/Fonts/funwari-round.dft", 0);
-    thanksFont = LoadFontFile("Resource/Fonts/funwari-round_s120.dft", 0);
-    backgroundImage = LoadImageFile("Resource/Images/Scene/end.png", 0);
-    bgm = LoadSoundFile("Resource/Sounds/BGM/End.mp3", 3, -1);
+    LoadSceneFiles(*this, kFiles);
     PlaySound(bgm, kPlayLoop, 1);
 }
 
 END::~END() {
     StopSound(bgm, 0);
-    ReleaseSound(bgm);
-    ReleaseImage(backgroundImage);
-    ReleaseFont(textFont);
-    ReleaseFont(thanksFont);
+    ReleaseSceneFiles(*this, kFiles);
 }
 
 AbstractScene* END::Update() {
@@ -39,16 +40,16 @@ void END::Draw() {
     };
     // Everything the game shows and plays was made for it by its own team.
     const Line lines[] = {
-        {80, ShiftJis("そざいていきょう"), font, 0xE1D000},
-        {300, "BGM", textFont, 0xFF0000},
-        {370, ShiftJis("ぴたぴたボックス　せいさくチーム"), textFont, 0x0000F0},
-        {430, ShiftJis("（プログラムで　つくった　オリジナルきょく）"), textFont, 0x0000F0},
-        {525, "SE", textFont, 0xFF0000},
-        {595, ShiftJis("ぴたぴたボックス　せいさくチーム"), textFont, 0x0000F0},
-        {690, ShiftJis("がぞう"), textFont, 0xFF0000},
-        {755, ShiftJis("ぴたぴたボックス　せいさくチーム"), textFont, 0x0000F0},
-        {820, ShiftJis("（プログラムで　かいた　オリジナルの　え）"), textFont, 0x0000F0},
-        {930, ShiftJis("ぷれいしてくれてありがとう"), thanksFont, 0xFF0000},
+        {80, Translated("funwari-round_s240", "そざいていきょう"), font, 0xE1D000},
+        {300, Translated("funwari-round", "BGM"), textFont, 0xFF0000},
+        {370, Translated("funwari-round", "ぴたぴたボックス　せいさくチーム"), textFont, 0x0000F0},
+        {430, Translated("funwari-round", "（プログラムで　つくった　オリジナルきょく）"), textFont, 0x0000F0},
+        {525, Translated("funwari-round", "SE"), textFont, 0xFF0000},
+        {595, Translated("funwari-round", "ぴたぴたボックス　せいさくチーム"), textFont, 0x0000F0},
+        {690, Translated("funwari-round", "がぞう"), textFont, 0xFF0000},
+        {755, Translated("funwari-round", "ぴたぴたボックス　せいさくチーム"), textFont, 0x0000F0},
+        {820, Translated("funwari-round", "（プログラムで　かいた　オリジナルの　え）"), textFont, 0x0000F0},
+        {930, Translated("funwari-round_s120", "ぷれいしてくれてありがとう"), thanksFont, 0xFF0000},
     };
     for (const Line& line : lines) DrawCentredText(line.y, line.text, line.colour, line.font, 0xFFFFFF);
 }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "app/scene.h"
+#include "app/scene_files.h"
 
 class END final : public AbstractScene {
 public:
+    static const SceneFiles<END> kFiles;
+
     END();
     ~END() override;
     AbstractScene* Update() override;

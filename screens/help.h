@@ -3,10 +3,13 @@
 #pragma once
 
 #include "app/scene.h"
+#include "app/scene_files.h"
 #include "screens/screen_draw.h"
 
 class Help final : public AbstractScene {
 public:
+    static const SceneFiles<Help> kFiles;
+
     Help();
     ~Help() override;
     AbstractScene* Update() override;

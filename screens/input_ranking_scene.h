@@ -1,13 +1,17 @@
 // Name entry for a score that earned a place: an on-screen keyboard of
-// letters and digits with an OK key; the name is at most nine characters.
+// letters and digits with an OK key, and the keyboard's own typing; the name
+// is at most nine bytes of Shift-JIS.
 #pragma once
 
 #include <string>
 
 #include "app/scene.h"
+#include "app/scene_files.h"
 
 class InputRankingScene final : public AbstractScene {
 public:
+    static const SceneFiles<InputRankingScene> kFiles;
+
     explicit InputRankingScene(int score);
     ~InputRankingScene() override;
     AbstractScene* Update() override;
@@ -31,7 +35,12 @@ public:
     int image = -1;
     int textFont = -1;
 
+    // What the keyboard typed (UTF-8, '\b' deleting): a character the ranking
+    // file can keep and the font draws is added while it fits whole.
+    void Type(const char* utf8);
+
 private:
+    void DeleteLast();
     void MoveUp();
     void MoveDown();
     void MoveRight();

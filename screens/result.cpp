@@ -6,20 +6,25 @@
 #include "ranking/ranking_table.h"
 #include "screens/draw_ranking.h"
 #include "screens/input_ranking_scene.h"
+#include "screens/shift_jis.h"
 
 AbstractScene* MakeResult(int score) { return new Result(score); }
 
+const SceneFiles<Result> Result::kFiles = {
+    {SceneFile<Result>::kPicture, nullptr, [](Result& s) { return &s.backgroundImage; }, 1.0, {},
+     [] { return TranslatedPath("file", "Resource/Images/Scene/clear.png"); }},
+    {SceneFile<Result>::kSound, "Resource/Sounds/BGM/Result.mp3", [](Result& s) { return &s.bgm; }},
+};
+
 Result::Result(int score) : score(score) {
-    backgroundImage = LoadImageFile("Resource/Images/Scene/clear.png", 0);
-    bgm = LoadSoundFile("Resource/Sounds/BGM/Result.mp3", 3, -1);
+    LoadSceneFiles(*this, kFiles);
     PlaySound(bgm, kPlayLoop, 1);
     LoadRanking();
 }
 
 Result::~Result() {
-    ReleaseImage(backgroundImage);
     StopSound(bgm, 0);
-    ReleaseSound(bgm);
+    ReleaseSceneFiles(*this, kFiles);
     SetDrawBrightness(255, 255, 255);
 }
 

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "app/scene.h"
+#include "app/scene_files.h"
 
 class Result final : public AbstractScene {
 public:
+    static const SceneFiles<Result> kFiles;
+
     explicit Result(int score);
     ~Result() override;
     AbstractScene* Update() override;

@@ -5,7 +5,6 @@
 
 #include "app/pad_state.h"
 #include "app/scene_handover.h"
-#include "kit/clock.h"
 #include "kit/kit.h"
 #include "screens/draw_ranking.h"
 #include "screens/end.h"
@@ -13,25 +12,26 @@
 #include "screens/screen_draw.h"
 #include "screens/shift_jis.h"
 
+const SceneFiles<Title> Title::kFiles = {
+    {SceneFile<Title>::kFont, "Resource/Fonts/funwari-round_s240.dft", [](Title& s) { return &s.font; }},
+    {SceneFile<Title>::kFont, "Resource/Fonts/funwari-round_s120.dft", [](Title& s) { return &s.menuFont; }},
+    {SceneFile<Title>::kPicture, "Resource/Images/Scene/title.png", [](Title& s) { return &s.backgroundImage; }},
+    {SceneFile<Title>::kSound, "Resource/Sounds/SE/enter.mp3", [](Title& s) { return &s.enterSe; }},
+    {SceneFile<Title>::kSound, "Resource/Sounds/SE/Cursor_Move.mp3", [](Title& s) { return &s.cursorSe; }},
+    {SceneFile<Title>::kSound, "Resource/Sounds/BGM/Title.mp3", [](Title& s) { return &s.bgm; }},
+};
+
 Title::Title()
-    : menuTexts{ShiftJis("ぷれい"), ShiftJis("へるぷ"), ShiftJis("らんきんぐ"), ShiftJis("しゅうりょう")} {
-    font = LoadFontFile("Resource/Fonts/funwari-round_s240.dft", 0);
-    menuFont = LoadFontFile("Resource/Fonts/funwari-round_s120.dft", 0);
-    backgroundImage = LoadImageFile("Resource/Images/Scene/title.png", 0);
-    enterSe = LoadSoundFile("Resource/Sounds/SE/enter.mp3", 3, -1);
-    cursorSe = LoadSoundFile("Resource/Sounds/SE/Cursor_Move.mp3", 3, -1);
-    bgm = LoadSoundFile("Resource/Sounds/BGM/Title.mp3", 3, -1);
+    : menuTexts{Translated("funwari-round_s120", "ぷれい"), Translated("funwari-round_s120", "へるぷ"), Translated("funwari-round_s120", "らんきんぐ"),
+                Translated("funwari-round_s120", "しゅうりょう")} {
+    LoadSceneFiles(*this, kFiles);
     SetDrawBrightness(0, 0, 0);
     PlaySound(bgm, kPlayLoop, 1);
 }
 
 Title::~Title() {
     StopSound(bgm, 0);
-    ReleaseImage(backgroundImage);
-    ReleaseSound(enterSe);
-    ReleaseSound(cursorSe);
-    ReleaseSound(bgm);
-    ReleaseFont(menuFont);
+    ReleaseSceneFiles(*this, kFiles);
     SetDrawBrightness(255, 255, 255);
 }
 
@@ -61,15 +61,12 @@ AbstractScene* Title::Update() {
     if (!PadPressed(PadButton::A)) return this;
     PlaySound(enterSe, kPlayOnce, 1);
     // The confirmation is heard to its end before anything else happens; the
-    // picture stands still meanwhile. A browser plays sound only between
-    // frames, so there the wait goes on a frame at a time (on a real clock;
-    // the headless runner's virtual one waits in place, as elsewhere).
-#ifdef __EMSCRIPTEN__
-    if (!kit::UsingVirtualClock()) {
+    // picture stands still meanwhile, or, where a wait would hold the sound
+    // up, the title waits a frame at a time.
+    if (!SleepLetsSoundPlay()) {
         confirming_ = true;
         return this;
     }
-#endif
     while (IsSoundPlaying(enterSe) == 1) SleepMs(1);
     return Chosen();
 }
@@ -89,7 +86,7 @@ void Title::Draw() {
     DrawImage(0, 0, backgroundImage, 0);
     const int b = FadeBrightness(fadeCount, kFadeUpdates);
     SetDrawBrightness(b, b, b);
-    DrawCentredText(100, ShiftJis("ぴたぴたボックス"), 0x66290E, font, 0xFFFFFF);
+    DrawCentredText(100, Translated("funwari-round_s240", "ぴたぴたボックス"), 0x66290E, font, 0xFFFFFF);
     ScreenBox menu;
     for (int i = 0; i < 4; ++i) Enclose(&menu, CentredTextBox(menuFont, 480 + 140 * i, menuTexts[i]));
     DrawTextPanel(menu, kTextPanelMid);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/scene.h"
+#include "app/scene_files.h"
 
 class Title final : public AbstractScene {
 public:
@@ -10,6 +11,8 @@ public:
     ~Title() override;
     AbstractScene* Update() override;
     void Draw() override;
+
+    static const SceneFiles<Title> kFiles;
 
     static constexpr int kFadeUpdates = 100;
     static constexpr int kRepeatWait = 15;  // updates after a stick move in which no direction is read

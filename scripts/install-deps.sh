@@ -12,7 +12,8 @@ PACKAGES="build-essential cmake pkg-config
   lame strace xvfb xauth libx11-dev libpixman-1-dev xdotool
   desktop-file-utils appstream appstream-util
   python3 python3-pil python3-numpy python3-scipy
-  debhelper dpkg-dev lintian"
+  debhelper dpkg-dev lintian
+  gettext"
 # Only the browser version needs them, and they are large: not for `make run`.
 WEB_PACKAGES="emscripten chromium"
 if [ "$1" = "--web" ]; then

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes the fuzz corpora's seeds with our own writers: small codec and
 # Huffman blocks (behind the byte that picks the output capacity) and small
-# archives in every flag combination, keyed as the archive target expects.
+# archives in every flag combination, keyed as the archive target expects;
+# and the message catalogues.
 set -e
 tool="${1:-build/pitapita-assets}"
 work=$(mktemp -d)
@@ -33,3 +34,8 @@ keys="--key fuzz_key_01.png --default-key pitapita"
 "$tool" pack "$work/tree" fuzz/corpus/resource_archive/seed_limited.resource $keys --no-scramble --plain-tables --no-lz --huffman-kb 1 > /dev/null
 "$tool" pack "$work/tree" fuzz/corpus/resource_archive/seed_stored.resource $keys --no-lz --no-huffman --no-scramble --plain-tables > /dev/null
 "$tool" pack "$work/tree" fuzz/corpus/resource_archive/seed_sjis.resource $keys --code-page 932 > /dev/null
+
+# Message catalogues as msgfmt makes them.
+mkdir -p fuzz/corpus/mo_catalogue
+msgfmt -o fuzz/corpus/mo_catalogue/seed_en.mo po/en.po
+msgfmt -o fuzz/corpus/mo_catalogue/seed_ja.mo po/ja.po

@@ -10,15 +10,19 @@
 #include "play/board.h"
 #include "tests/literal_board_step.h"
 
-// START held and a fresh A press (down now, up in the snapshot before).
+// START held and a fresh A press (down now, up in the snapshot before). START
+// carries over into the snapshot before, as the frame loop's would, so a step
+// that holds it on tells held from pressed.
 inline void SetPad(bool startHeld, bool pressed) {
+    const uint8_t startBefore = PadState.now[PadButton::Start];
     PadState = PadStateData{};
+    PadState.prev[PadButton::Start] = startBefore;
     PadState.now[PadButton::Start] = startHeld ? 1 : 0;
     PadState.now[PadButton::A] = pressed ? 1 : 0;
 }
 
 struct FastDriver {
-    explicit FastDriver(int stage) : board(&cursor, &bomb, stage) {}
+    explicit FastDriver(int stage) : board(&cursor, &bomb, stage) { PadState = PadStateData{}; }
     void Step(bool startHeld, bool pressed, int32_t cx, int32_t cy, int bombState = Idle) {
         SetPad(startHeld, pressed);
         cursor.x = cx;

@@ -79,13 +79,32 @@ TEST(CodecBlock, HandMadeBlocksDecodeAsWritten) {
     for (const Case& c : cases) EXPECT_EQ(Decode(c.block), c.expected) << c.what;
 }
 
-struct PathCase {
-    assets::CodecBlockPath path;
-    const char* name;
-};
-const PathCase kPaths[] = {{assets::CodecBlockPath::kAvx512, "AVX-512 where the CPU has it"},
-                           {assets::CodecBlockPath::kAvx2, "AVX2 where the CPU has it"},
-                           {assets::CodecBlockPath::kSse2, "SSE2"}};
+// Each fast path the CPU has; the messages name the one that ran.
+const assets::CodecBlockPath kPaths[] = {assets::CodecBlockPath::kAvx2, assets::CodecBlockPath::kSse2};
+
+const char* PathInUse() {
+    switch (assets::CodecBlockPathInUse()) {
+    case assets::CodecBlockPath::kAvx2: return "AVX2";
+    case assets::CodecBlockPath::kSse2: return "SSE2";
+    default: return "the plain loop";
+    }
+}
+
+// A CPU without AVX2 runs the AVX2 cases as SSE2: that is said, not hidden.
+TEST(CodecBlock, TheAvx2PathRunsWhereTheCpuHasIt) {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    const bool haveAvx2 =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    assets::ForceCodecBlockPath(assets::CodecBlockPath::kSse2);
+    EXPECT_EQ(assets::CodecBlockPathInUse(), assets::CodecBlockPath::kSse2);
+    assets::ForceCodecBlockPath(assets::CodecBlockPath::kAuto);
+    EXPECT_EQ(assets::CodecBlockPathInUse(), haveAvx2 ? assets::CodecBlockPath::kAvx2 : assets::CodecBlockPath::kSse2);
+    if (!haveAvx2) GTEST_SKIP() << "this CPU has no AVX2 (with BMI1 and BMI2): only the SSE2 path is tested";
+#else
+    GTEST_SKIP() << "not x86-64: only the plain loop is tested";
+#endif
+}
 
 // The decoder looks for escapes 64 source bytes at a time and copies runs in
 // 32- and 64-byte blocks: an escaped escape byte and a match at every place
@@ -95,9 +114,9 @@ TEST(CodecBlock, TokensAtEveryPlaceAroundTheBlockCopies) {
     const uint8_t e = 0x80;
     Bytes letters(400);
     for (size_t i = 0; i < letters.size(); ++i) letters[i] = uint8_t('a' + i % 23);
-    for (const PathCase& pathCase : kPaths) {
-        assets::ForceCodecBlockPath(pathCase.path);
-        const char* path = pathCase.name;
+    for (assets::CodecBlockPath forced : kPaths) {
+        assets::ForceCodecBlockPath(forced);
+        const char* path = PathInUse();
         for (size_t at = 1; at < 200; ++at) {
             const Bytes before(letters.begin(), letters.begin() + long(at));
             const Bytes after(letters.begin() + long(at), letters.begin() + 300);
@@ -146,9 +165,9 @@ TEST(CodecBlock, SparseEscapesWindowAfterWindow) {
         }
     }
     const Bytes block = Block(uint32_t(expected.size()), e, body);
-    for (const PathCase& pathCase : kPaths) {
-        assets::ForceCodecBlockPath(pathCase.path);
-        EXPECT_EQ(Decode(block), expected) << pathCase.name;
+    for (assets::CodecBlockPath forced : kPaths) {
+        assets::ForceCodecBlockPath(forced);
+        EXPECT_EQ(Decode(block), expected) << PathInUse();
     }
     assets::ForceCodecBlockPath(assets::CodecBlockPath::kAuto);
 }

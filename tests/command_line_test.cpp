@@ -25,7 +25,7 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesWhatItDoesNotTake) {
         {{}, -1, false, "", ""},
         {{"--windowed"}, -1, true, "", ""},
         {{"--windowed", "--windowed"}, -1, true, "", ""},
-        {{"--help"}, 0, false, "usage: pitapita [--windowed] [--help] [--version]", ""},
+        {{"--help"}, 0, false, "usage: pitapita [--windowed] [--lang=LANG] [--help] [--version]", ""},
         {{"-h"}, 0, false, "--windowed  start in a window", ""},
         {{"--windowed", "--help"}, 0, false, "usage: pitapita", ""},
         {{"--version"}, 0, false, "pitapita " PITAPITA_VERSION "\n", ""},
@@ -58,6 +58,32 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesWhatItDoesNotTake) {
             EXPECT_NE(err.str().find(c.err), std::string::npos) << shown << ": " << err.str();
         } else {
             EXPECT_EQ(err.str(), "") << shown;
+        }
+    }
+}
+
+TEST(CommandLine, LangNamesTheTextsLanguage) {
+    const struct {
+        std::vector<const char*> args;
+        int status;
+        const char* language;
+    } cases[] = {
+        {{}, -1, ""},
+        {{"--lang=en"}, -1, "en"},
+        {{"--lang=ja", "--windowed", "--lang=en_GB"}, -1, "en_GB"},  // the last one counts
+        {{"--lang=zz"}, -1, "zz"},  // no texts in it: the game starts in Japanese
+        {{"--lang="}, 2, ""},
+        {{"--lang", "en"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"pitapita"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        GameOptions options;
+        std::ostringstream out, err;
+        EXPECT_EQ(ReadCommandLine(static_cast<int>(argv.size()), argv.data(), &options, out, err), c.status)
+            << c.args.size();
+        if (c.status == -1) {
+            EXPECT_EQ(options.language, c.language);
         }
     }
 }

@@ -146,6 +146,23 @@ TEST_F(DecodedPictures, PreloadedTilesAreCutAheadForTheirFirstLoad) {
     EXPECT_EQ(FirstPixel(columns[3]), 3u);
 }
 
+// A tile load of a picture still in the helper's queue waits for it, as a
+// whole picture's load does, instead of decoding it a second time alongside.
+TEST_F(DecodedPictures, ATileLoadWaitsForThePreloadedCut) {
+    std::vector<uint32_t> noise(1920 * 1080);
+    uint32_t x = 1;
+    for (uint32_t& pixel : noise) pixel = 0xFF000000u | ((x = x * 1664525u + 1013904223u) >> 8);
+    const std::string busy = testpng::WriteTemp("keeps-the-helper-busy.png", testpng::Rgba(1920, 1080, noise));
+    const std::string path = Write("cut-behind.png", 0xFF204060, 4, 2);
+    kit::PreloadPictures({{busy}, {path, 1.0, {2, 2, 2, 2, 2, 2}}});
+    const size_t decodedBefore = kit::PicturesDecodedByLoads();
+    int halves[2];
+    ASSERT_EQ(LoadImageTiles(path.c_str(), 2, 2, 1, 2, 2, halves, 0, 0, 0), 0);
+    EXPECT_EQ(kit::PicturesDecodedByLoads(), decodedBefore);
+    EXPECT_EQ(FirstPixel(halves[1]), 0x204060u);
+    kit::WaitForPreloadedPictures();
+}
+
 // A picture the game only draws small: the helper keeps the halved copies the
 // drawing samples and not the full-size pixels, and every drawing, one at full
 // size too, shows what it shows with the picture decoded the ordinary way.

@@ -142,6 +142,36 @@ TEST_F(DefaultFontTest, PositionIsTheTopLeftOfTheLineBox) {
     EXPECT_EQ(second.top, one.top + lineHeight);
 }
 
+// A text drawn after a measured one starts where the first ends, as a layout
+// that places a note past a line expects; the widest line counts.
+TEST_F(DefaultFontTest, MeasuredWidthIsWhereTheNextTextStarts) {
+    SetDefaultFontSize(50);
+    const char* texts[] = {"(unavailable)", kSjisKanaKanji, "W"};
+    for (const char* text : texts) {
+        const int width = MeasureDefaultText(text);
+        Fill(0);
+        DrawDefaultText(300, 200, text, 0xFFFFFF, 0);
+        const Box alone = PaintedBox(0);
+        ASSERT_FALSE(alone.Empty()) << text;
+        EXPECT_GE(300 + width, alone.right - 2) << text;  // a glyph's edge may reach a pixel or two past its advance
+        // Drawn as one text, a following "I" lands where it lands drawn apart at the measured end.
+        const std::string joined = std::string(text) + "I";
+        Fill(0);
+        DrawDefaultText(300, 200, joined.c_str(), 0xFFFFFF, 0);
+        const std::vector<uint32_t> together = Screen();
+        Fill(0);
+        DrawDefaultText(300, 200, text, 0xFFFFFF, 0);
+        DrawDefaultText(300 + width, 200, "I", 0xFFFFFF, 0);
+        const std::vector<uint32_t> apart = Screen();
+        long differing = 0;
+        for (size_t i = 0; i < apart.size(); ++i) differing += apart[i] != together[i];
+        EXPECT_LT(differing, 60) << text;  // the pen's sub-pixel rest is rounded away
+    }
+    EXPECT_EQ(MeasureDefaultText("WW\nW"), MeasureDefaultText("WW"));
+    EXPECT_EQ(MeasureDefaultText(""), 0);
+    EXPECT_EQ(MeasureDefaultText(nullptr), 0);
+}
+
 TEST_F(DefaultFontTest, SizeChangesTheGlyphsAndMinusOneMeansSixteen) {
     auto heightAt = [](int size) {
         Fill(0);

@@ -214,6 +214,15 @@ TEST_F(FontCommands, MeasureGivesTheGamesWidthsForUtf8OrCodePageBytes) {
     EXPECT_EQ(Run(tools::RunFontMeasureCommand, {font_, "\U0001F600"}, &out), tools::kExitFailure);  // not in 932
 }
 
+TEST_F(FontCommands, MissingNamesTheTextsTheFontCannotDrawWhole) {
+    std::string out;
+    EXPECT_EQ(Run(tools::RunFontMissingCommand, {font_, "AB", "\u3000A"}, &out), 0) << out;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(Run(tools::RunFontMissingCommand, {font_, "AB", "AZ", "\U0001F600"}, &out), tools::kExitFailure);
+    EXPECT_EQ(out, "\"AZ\": no glyph for U+005A\n\"\U0001F600\": not in the font's code page 932\n");
+    EXPECT_EQ(Run(tools::RunFontMissingCommand, {damaged_, "A"}, &out), tools::kExitFailure);
+}
+
 TEST_F(FontCommands, RenderWritesTheTextOntoATransparentPicture) {
     std::string out;
     fs::remove(png_);

@@ -2,6 +2,7 @@
 // steps as the game's scenes see them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -172,11 +173,26 @@ TEST(PadSnapshot, PressesNeedAnUpThenADownSnapshot) {
     }
     EXPECT_EQ(PadState.stickX, -1501);
     EXPECT_EQ(PadState.stickY, 20001);
-    EXPECT_FALSE(PadPressed(-1));
-    EXPECT_FALSE(PadHeld(16));
     kit::SetScriptedPad(PadRecord{});
     kit::SetHeadless(false);
     kit::UseRealClock();
+}
+
+// Every byte around the 16 buttons is set, so a bound that lets one index too
+// many through reads a neighbour that says "down" (and "up before").
+TEST(PadSnapshot, ButtonsOutsideTheSixteenAreNeverDown) {
+    PadState = PadStateData{};
+    std::memset(PadState.now, 1, sizeof PadState.now);
+    PadState.prev[0] = 1;
+    std::memset(&PadState.rawState, 1, sizeof PadState.rawState);
+    for (int button : {-1, 16, 17, -2}) {
+        EXPECT_FALSE(PadPressed(button)) << button;
+        EXPECT_FALSE(PadHeld(button)) << button;
+    }
+    EXPECT_TRUE(PadHeld(15));
+    EXPECT_FALSE(PadPressed(0));
+    EXPECT_TRUE(PadPressed(15));
+    PadState = PadStateData{};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game_data_dir.h"
+#include "kit/window/input.h"
 #include "ranking/ranking_format.h"
 #include "scene_driver.h"
 #include "scratch_ranking.h"
@@ -33,6 +34,54 @@ protected:
     ScratchRanking ranking;
     SceneDriver d{new InputRankingScene(99)};
 };
+
+// Typed on the keyboard, with the scene's real font to say what it can draw.
+class NameTypingTest : public testing::Test {
+protected:
+    InputRankingScene& Entry() { return *d.As<InputRankingScene>(); }
+
+    InGameData data;
+    ScratchRanking ranking;
+    SceneDriver d{new InputRankingScene(99)};
+};
+
+TEST_F(NameTypingTest, KeyboardTypingFollowsTheOnScreenKeyboardsRules) {
+    const struct {
+        const char* typed;
+        const char* name;  // the Shift-JIS bytes kept
+    } cases[] = {
+        {"BOB", "BOB"},
+        {"Bo\bb", "Bb"},
+        {"\b\bA", "A"},                             // deleting an empty name does nothing
+        {"ABCDEFGHIJK", "ABCDEFGHI"},                // nine bytes at most
+        {"A B\tC!", "ABC!"},                        // the file's words cannot hold white space
+        {"ぴた", "\x82\xD2\x82\xBD"},                // what an input method composes, two bytes each
+        {"ABCDEFGHぴI", "ABCDEFGHI"},                // a character that would not fit whole is passed over
+        {"ぴた\b", "\x82\xD2"},                      // Backspace takes a whole character
+        {"e\xC3\xA9\xF0\x9F\x98\x80\xFF" "z", "ez"},  // not in code page 932, or no UTF-8 at all
+        {"A\xE9\xBE\xA0" "B", "AB"},                // in the code page, but the font has no glyph for it
+    };
+    for (const auto& c : cases) {
+        Entry().name.clear();
+        Entry().Type(c.typed);
+        EXPECT_EQ(Entry().name, c.name) << c.typed;
+    }
+}
+
+TEST_F(NameTypingTest, TypedTextReachesTheNameAndEnterConfirmsIt) {
+    kit::FeedTypedText("Bob");
+    d.Frame();
+    EXPECT_EQ(Entry().name, "Bob");
+    kit::FeedTypedText("\bb");
+    d.Press(Start);
+    ASSERT_NE(d.As<DrawRanking>(), nullptr);
+    EXPECT_EQ(ParseRanking(ranking.Read()).entries[0].name, std::string("Bob"));
+}
+
+TEST_F(NameEntryTest, WithoutItsFontTypingTakesTheOnScreenKeyboardsLettersOnly) {
+    Entry().Type("ぴA!b7");
+    EXPECT_EQ(Entry().name, "Ab7");
+}
 
 struct Move {
     int row, column;

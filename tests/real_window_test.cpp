@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "kit/pictures/png_codec.h"
+#include "ranking/ranking_format.h"
 #include "tests/run_command.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_compare.h"
@@ -302,6 +303,42 @@ TEST_F(RealWindow, TitleToAClearedStageWithKeyboardAndMouse) {
     EXPECT_EQ(Slurp(scratch_ / "xdg" / "pitapitabox" / "rankingdata.txt"), shippedRanking);
     EXPECT_EQ(Slurp(PITAPITA_SOURCE_DIR "/data/rankingdata.txt"), shippedRanking);
     EXPECT_FALSE(fs::exists(PITAPITA_SOURCE_DIR "/data/Resource/rankingdata.txt"));
+}
+
+// At the name entry the keyboard types: the letters are the name's, not pad
+// buttons, Backspace deletes and Enter confirms; the ranking file keeps it.
+TEST_F(RealWindow, ANameTypedOnTheKeyboardReachesTheRankingFile) {
+#ifdef PITAPITA_SANITIZED_BUILD
+    GTEST_SKIP() << "its waits are timed for the release build's frame rate";
+#endif
+    // Scores below any game's, so a stage's clock running out earns a place.
+    fs::create_directories(scratch_ / "xdg" / "pitapitabox");
+    std::ofstream(scratch_ / "xdg" / "pitapitabox" / "rankingdata.txt")
+        << "1        -1      Mimi\n2        -2      Momo\n3        -3      Nana\n4        -4      Kiki\n"
+           "5        -5      Lulu\n";
+    Child game;
+    StartGame(&game);
+    std::this_thread::sleep_for(2000ms);
+    X("key a");                           // "ぷれい"
+    std::this_thread::sleep_for(17000ms);  // the 15 seconds run out: the result, score 0
+    std::this_thread::sleep_for(1500ms);   // the result takes A after a second
+    X("key a");
+    std::this_thread::sleep_for(500ms);
+    // Capitals with Shift, as a player types them; X and A would be pad
+    // buttons anywhere else.
+    for (const char* key : {"shift+x", "a", "v", "i", "e", "r", "q", "BackSpace"}) X(std::string("key ") + key);
+    X("key exclam");
+    ExpectLooksLike(Screen("4-typed"), Runner("4-typed", "name:0", "3* 0 0 0 - -\n"), {{615, 240, 1365, 350}},
+                    "the name entry, its keyboard cursor unmoved by the letters");
+    X("key Return");
+    std::this_thread::sleep_for(500ms);
+    X("key Escape");
+    EXPECT_EQ(game.WaitForExit(3000ms), 0) << Slurp(log_);
+    const std::string saved = Slurp(scratch_ / "xdg" / "pitapitabox" / "rankingdata.txt");
+    const ParsedRanking ranking = ParseRanking(saved);
+    ASSERT_EQ(ranking.entries.size(), 5u) << saved;
+    EXPECT_STREQ(ranking.entries[0].name, "Xavier!") << saved;
+    EXPECT_EQ(ranking.entries[0].score, 0) << saved;
 }
 
 // With no window manager to honour it, full screen from a window once left

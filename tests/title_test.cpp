@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game_data_dir.h"
+#include "kit/clock.h"
 #include "kit/draw/backscreen.h"
+#include "kit/sound/sound.h"
 #include "scene_driver.h"
 #include "screens/help.h"
 #include "screens/screen_draw.h"
@@ -84,6 +87,31 @@ TEST(Title, ADirectionAndAInOneUpdateMoveFirstThenConfirm) {
     SceneDriver d = ReadyTitle();
     d.Frame({Down, A});
     EXPECT_NE(d.As<Help>(), nullptr);
+}
+
+// The confirmation is heard to its end before the chosen scene comes: the
+// title releases its sound only once it has ended, and the clock moved on by
+// the whole sound meanwhile.
+TEST(Title, TheChosenSceneComesOnlyOnceTheConfirmationHasEnded) {
+    InGameData data;
+    ASSERT_TRUE(data.entered());
+    const int enter = LoadSoundFile("Resource/Sounds/SE/enter.mp3");
+    ASSERT_NE(enter, -1);
+    const int64_t soundStart = kit::ClockNowMs();
+    PlaySound(enter, kPlayOnce);
+    while (IsSoundPlaying(enter) == 1) SleepMs(1);
+    const int64_t soundMs = kit::ClockNowMs() - soundStart;
+    ReleaseSound(enter);
+    ASSERT_GT(soundMs, 100);
+
+    SceneDriver d = ReadyTitle();
+    d.Press(Down);
+    SleepMs(1000);  // past the cursor sound
+    const int64_t before = kit::ClockNowMs();
+    d.Frame({A});
+    ASSERT_NE(d.As<Help>(), nullptr);
+    EXPECT_EQ(kit::ReleasedSoundsStillPlaying(), 0u);
+    EXPECT_GE(kit::ClockNowMs() - before, soundMs - 1);
 }
 
 TEST(Title, FadesInOver100UpdatesInSinglePrecisionSteps) {

@@ -1,6 +1,7 @@
 // A whole game in the headless runner, from the title to the end of the
-// credits, played by tests/scripts/whole_game.replay. Its screens are
-// compared with the reference images in tests/golden/screens/; with
+// credits, played by tests/scripts/whole_game.replay, in Japanese as written
+// and in English. Its screens are compared with the reference images in
+// tests/golden/screens/ (English: tests/golden/screens/en/); with
 // PITAPITA_UPDATE_GOLDEN=1 (make golden) the run writes them instead.
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ struct GameRun {
     CommandRun output;
 };
 
-void PlayWholeGame(const std::vector<Capture>& captures, const std::string& options, GameRun* run) {
+void RunWholeGame(const std::vector<Capture>& captures, const std::string& options, GameRun* run) {
     fs::create_directory_symlink(kSource / "data/Resource", run->folder.folder / "Resource");
     fs::copy_file(kSource / "data/rankingdata.txt", run->folder.file);
     // PITAPITA_REPLAY_RUNNER names another build of the runner to play the
@@ -72,14 +73,15 @@ void PlayWholeGame(const std::vector<Capture>& captures, const std::string& opti
     run->output = RunCommand(command + " 2>&1");
 }
 
-TEST(WholeGame, PlaysFromTheTitleToTheEndOfTheCreditsAndKeepsTheNewName) {
+// language: the runner's --lang, "" for the texts as written.
+void PlayWholeGame(const std::string& language, const fs::path& goldenFolder) {
     const std::string script = ScratchRanking::ReadFile(kScript);
     ASSERT_FALSE(script.empty()) << kScript;
     const std::vector<Capture> captures = CapturesIn(script);
 
     GameRun game;
-    PlayWholeGame(captures, "", &game);
-    ScratchRanking& run = game.folder;
+    RunWholeGame(captures, language.empty() ? "" : "--lang " + language, &game);
+    const ScratchRanking& run = game.folder;
     ASSERT_TRUE(game.output.succeeded) << game.output.output;
     EXPECT_NE(game.output.output.find("; the game ended\n"), std::string::npos) << game.output.output;
 
@@ -89,12 +91,12 @@ TEST(WholeGame, PlaysFromTheTitleToTheEndOfTheCreditsAndKeepsTheNewName) {
     EXPECT_EQ(ranking.entries[0].score, 8) << run.Read();
 
     const bool update = std::getenv("PITAPITA_UPDATE_GOLDEN") != nullptr;
-    const fs::path diffs = fs::path(PITAPITA_BINARY_DIR) / "golden-diff";
+    const fs::path diffs = fs::path(PITAPITA_BINARY_DIR) / "golden-diff" / language;
     for (const Capture& c : captures) {
         const fs::path actual = run.folder / (c.name + ".png");
-        const fs::path golden = kGolden / (c.name + ".png");
+        const fs::path golden = goldenFolder / (c.name + ".png");
         if (update) {
-            fs::create_directories(kGolden);
+            fs::create_directories(goldenFolder);
             fs::copy_file(actual, golden, fs::copy_options::overwrite_existing);
             continue;
         }
@@ -117,6 +119,12 @@ TEST(WholeGame, PlaysFromTheTitleToTheEndOfTheCreditsAndKeepsTheNewName) {
     }
 }
 
+TEST(WholeGame, PlaysFromTheTitleToTheEndOfTheCreditsAndKeepsTheNewName) { PlayWholeGame("", kGolden); }
+
+// Not under WholeGame: the browser's runner under node (make test-web) plays
+// that one, and its catalogues travel with the page instead.
+TEST(EnglishGame, PlaysFromTheTitleToTheEndOfTheCreditsInEnglish) { PlayWholeGame("en", kGolden / "en"); }
+
 // Frames that repeat the last one are neither drawn nor presented: the game
 // played with that and without it shows the same screen in every frame.
 TEST(UnchangedFrames, SkippingThemChangesNoFrameOfTheWholeGame) {
@@ -124,8 +132,8 @@ TEST(UnchangedFrames, SkippingThemChangesNoFrameOfTheWholeGame) {
     ASSERT_FALSE(script.empty()) << kScript;
     const std::vector<Capture> captures = CapturesIn(script);
     GameRun skipping, drawingAll;
-    PlayWholeGame(captures, "--frame-hashes hashes.txt", &skipping);
-    PlayWholeGame(captures, "--frame-hashes hashes.txt --draw-every-frame", &drawingAll);
+    RunWholeGame(captures, "--frame-hashes hashes.txt", &skipping);
+    RunWholeGame(captures, "--frame-hashes hashes.txt --draw-every-frame", &drawingAll);
     ASSERT_TRUE(skipping.output.succeeded) << skipping.output.output;
     ASSERT_TRUE(drawingAll.output.succeeded) << drawingAll.output.output;
     // The still title and the ranking repeat their frames for a while.

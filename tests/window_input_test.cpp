@@ -142,6 +142,50 @@ TEST_F(WindowInput, KeyboardStandsInForThePad) {
     EXPECT_EQ(ReadGamepad(2, &other), -1);
 }
 
+TEST_F(WindowInput, WhileTextIsTypedTheLettersAreTextAndArrowsAndEnterStayPadButtons) {
+    SetTextInputEnabled(1);
+    auto text = [](const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = SDL_GetWindowID(kit::Window());
+        SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+        SDL_PushEvent(&e);
+    };
+    Key(SDL_SCANCODE_B, true);
+    text("B");
+    Key(SDL_SCANCODE_SPACE, true);
+    text(" ");
+    Key(SDL_SCANCODE_BACKSPACE, true);
+    text("ぴ");  // as an input method hands over what it composed
+    Key(SDL_SCANCODE_RETURN, true);
+    Key(SDL_SCANCODE_UP, true);
+    PadRecord r = Read();
+    EXPECT_EQ(r.buttons[13], 0);  // B typed a letter
+    EXPECT_EQ(r.buttons[12], 0);  // and the space bar a space
+    EXPECT_EQ(r.buttons[4], 1);
+    EXPECT_EQ(r.buttons[0], 1);
+    char typed[64];
+    EXPECT_EQ(TakeTypedText(typed, sizeof typed), 6);
+    EXPECT_STREQ(typed, "B \bぴ");
+    EXPECT_EQ(TakeTypedText(typed, sizeof typed), 0);
+
+    // A character that does not fit the buffer whole waits for the next call.
+    text("aぴ");
+    PumpEvents();
+    EXPECT_EQ(TakeTypedText(typed, 3), 1);
+    EXPECT_STREQ(typed, "a");
+    EXPECT_EQ(TakeTypedText(typed, 8), 3);
+    EXPECT_STREQ(typed, "ぴ");
+
+    // Off again, nothing is kept and the letters are buttons once more.
+    SetTextInputEnabled(0);
+    text("x");
+    PumpEvents();
+    EXPECT_EQ(TakeTypedText(typed, sizeof typed), 0);
+    EXPECT_EQ(Read().buttons[13], 1);
+    EXPECT_EQ(TakeTypedText(nullptr, 4), -1);
+}
+
 // The letters go by what the player's layout prints on the key (SDL's key
 // code), whatever its position; under a US layout the two agree.
 TEST_F(WindowInput, LetterKeysGoByTheirLabelsInThePlayersLayout) {

@@ -12,6 +12,7 @@ const AssetCommand kAssetCommands[] = {
     {"font-make", "make a font data file from a TrueType/OpenType face", RunFontMakeCommand},
     {"font-info", "print a font data file's header and metrics", RunFontInfoCommand},
     {"font-measure", "print texts' widths as the game measures them", RunFontMeasureCommand},
+    {"font-missing", "print the texts a font data file cannot draw whole", RunFontMissingCommand},
     {"font-render", "draw a text with a font data file onto a transparent PNG", RunFontRenderCommand},
 };
 const size_t kAssetCommandCount = sizeof kAssetCommands / sizeof kAssetCommands[0];

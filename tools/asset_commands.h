@@ -42,6 +42,7 @@ int RunEncodeCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunFontMakeCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunFontInfoCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunFontMeasureCommand(const std::vector<std::string>& args, CommandIo& io);
+int RunFontMissingCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunFontRenderCommand(const std::vector<std::string>& args, CommandIo& io);
 
 }  // namespace tools

@@ -8,14 +8,16 @@ const os = require('os');
 const path = require('path');
 
 class Chromium {
-  static async launch({ binary = process.env.CHROMIUM || 'chromium', width = 1280, height = 720 } = {}) {
+  // lang: the browser's language, which the page reads as navigator.languages.
+  static async launch({ binary = process.env.CHROMIUM || 'chromium', width = 1280, height = 720, lang = 'en-US' } = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pitapita-chromium-'));
     const args = [
       '--headless=new', '--no-sandbox', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
       '--no-first-run', '--no-default-browser-check', '--disable-dev-shm-usage', '--disable-extensions', '--mute-audio',
       '--autoplay-policy=no-user-gesture-required', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-      '--disable-backgrounding-occluded-windows', `--window-size=${width},${height}`, 'about:blank',
+      '--disable-backgrounding-occluded-windows', `--window-size=${width},${height}`, `--lang=${lang}`,
+      `--accept-lang=${lang}`, 'about:blank',
     ];
     const child = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     const c = new Chromium(child, profile);
@@ -167,6 +169,17 @@ class Page {
     await this.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...base });
     await sleep(holdMs);
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
+  }
+
+  // Types text as a keyboard does: each character's key goes down with its text.
+  async type(text, holdMs = 120) {
+    for (const ch of text) {
+      const upper = ch.toUpperCase();
+      const base = { key: ch, code: /[A-Z]/.test(upper) ? `Key${upper}` : '', windowsVirtualKeyCode: upper.charCodeAt(0) };
+      await this.send('Input.dispatchKeyEvent', { type: 'keyDown', text: ch, ...base });
+      await sleep(holdMs);
+      await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
+    }
   }
 
   async mouse(type, x, y, button = 'none') {

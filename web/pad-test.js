@@ -1,7 +1,8 @@
 #!/usr/bin/env node
-// The browser build played with a gamepad in headless Chromium: a standard
-// pad stands in for a real one (navigator.getGamepads and its connect event);
-// its A on the title starts a stage and its X picks the bomb there.
+// The browser build played with a gamepad in headless Chromium set to British
+// English, so the game is in English: a standard pad stands in for a real one
+// (navigator.getGamepads and its connect event); its A on the title starts a
+// stage and its X picks the bomb there.
 //   node web/pad-test.js BUILD_FOLDER OUTPUT_FOLDER
 'use strict';
 const fs = require('fs');
@@ -53,7 +54,7 @@ function bombState(page) {
 async function main() {
   let server;
   const port = await new Promise((resolve) => { server = serve(build, 0, resolve); });
-  const browser = await Chromium.launch();
+  const browser = await Chromium.launch({ lang: 'en-GB' });
   let page;
   try {
     page = await browser.newPage();
@@ -65,6 +66,10 @@ async function main() {
     await page.mouse('mousePressed', 20, 20, 'left');
     await page.mouse('mouseReleased', 20, 20, 'left');
     await page.waitForConsole('the title scene', /^pitapita: scene Title$/, SCENE_S * 1000);
+    if (!page.console.includes('pitapita: language en')) throw new Error('the game did not follow the browser to English');
+    await sleep(1500);  // the title's fade
+    await page.screenshot(path.join(out, 'title.png'));
+    log('the title shows, in English');
     // Connected once the game listens, as a pad plugged in while it runs.
     await page.evaluate('window.connectPad()');
     await page.waitForConsole('the game to see the pad', /gamepad/i, SCENE_S * 1000);

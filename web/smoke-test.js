@@ -1,8 +1,9 @@
 #!/usr/bin/env node
-// The browser build played in headless Chromium: the page loads and the
-// title shows; A starts a stage; the bomb clears pieces (two stages of them,
-// so the score earns a place); the name is entered and the ranking saved; and
-// after a reload the saved ranking is read back from IndexedDB.
+// The browser build played in headless Chromium set to Japanese: the page
+// loads and the title shows; A starts a stage; the bomb clears pieces (two
+// stages of them, so the score earns a place); the name is typed on the
+// keyboard and the ranking saved; and after a reload the saved ranking is
+// read back from IndexedDB.
 //   node web/smoke-test.js BUILD_FOLDER OUTPUT_FOLDER
 // Screenshots go to OUTPUT_FOLDER. Every wait is on a condition the page
 // reports, with a generous limit; a failure names what was awaited.
@@ -32,6 +33,7 @@ async function startGame(page, port) {
   await page.mouse('mousePressed', 20, 20, 'left');
   await page.mouse('mouseReleased', 20, 20, 'left');
   await page.waitForConsole('the title scene', /^pitapita: scene Title$/, SCENE_S * 1000, from);
+  if (!page.console.includes('pitapita: language ja')) throw new Error('the game did not follow the browser to Japanese');
   await page.waitForConsole('the first frame', /^pitapita: first frame$/, SCENE_S * 1000, from);
 }
 
@@ -89,7 +91,7 @@ async function bombStage(page, stage) {
 async function main() {
   let server;
   const port = await new Promise((resolve) => { server = serve(build, 0, resolve); });
-  const browser = await Chromium.launch();
+  const browser = await Chromium.launch({ lang: 'ja' });
   log(`${browser.version}, serving ${build} on port ${port}`);
   let page;
   try {
@@ -117,16 +119,16 @@ async function main() {
     await page.pressUntil('the name entry (A pressed on the result)', () => page.key('a', 'KeyA', 65),
       () => page.console.slice(from).includes('pitapita: scene InputRankingScene'), SCENE_S * 1000);
     from = page.console.length;
-    // A types the letter under the keys' cursor (A), START (Enter) ends the
-    // name; an A that came too early for the scene is made up for here.
+    // The keyboard types the name, START (Enter) ends it; letters that came
+    // too early for the scene are made up for here.
     await page.pressUntil('the ranking to be kept in IndexedDB', async () => {
-      await page.key('a', 'KeyA', 65);
+      await page.type('Web');
       await sleep(500);
       await page.key('Enter', 'Enter', 13);
     }, () => page.console.slice(from).includes('pitapita: ranking kept'), SCENE_S * 1000);
     const saved = await page.evaluate("FS.readFile('/save/rankingdata.txt', { encoding: 'utf8' })");
     await page.screenshot(path.join(out, 'ranking.png'));
-    if (!/^\s*\d+\s+2\s+A+\s*$/m.test(saved)) throw new Error(`the saved ranking has no score 2 for "A":\n${saved}`);
+    if (!/^\s*\d+\s+2\s+(Web)+\s*$/m.test(saved)) throw new Error(`the saved ranking has no score 2 for "Web":\n${saved}`);
     log('the ranking was saved');
 
     // A reload starts the page afresh; the ranking must come back from IndexedDB.

@@ -34,12 +34,17 @@ pitapita_libraries(webdeps)
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# The catalogues, as the desktop build makes them (which also checks them).
+include(${CMAKE_SOURCE_DIR}/po/catalogues.cmake)
+pitapita_catalogues("")
+
 # The page: the game, its data and the default font's faces at the paths a
 # Debian desktop has them, and IndexedDB for the ranking.
 set(WEB_FONTS /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 # (SHELL: keeps CMake from folding the repeated --preload-file into one.)
 set(WEB_PRELOAD "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/Resource@/game/Resource"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/rankingdata.txt@/game/rankingdata.txt")
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/rankingdata.txt@/game/rankingdata.txt"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/locale@/game/locale")
 foreach(font ${WEB_FONTS})
   list(APPEND WEB_PRELOAD "SHELL:--preload-file ${font}@${font}")
 endforeach()
@@ -50,7 +55,8 @@ target_compile_definitions(pitapita PRIVATE PITAPITA_DATA_FROM_PROGRAM=".")
 target_link_options(pitapita PRIVATE ${WEB_PRELOAD} -lidbfs.js -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']" -sINITIAL_MEMORY=268435456)
 file(GLOB_RECURSE WEB_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/Resource/*)
-set_property(TARGET pitapita APPEND PROPERTY LINK_DEPENDS ${WEB_DATA})
+set_property(TARGET pitapita APPEND PROPERTY LINK_DEPENDS ${WEB_DATA} ${PITAPITA_CATALOGUES})
+add_dependencies(pitapita pitapita-catalogues)
 
 # The page itself beside the game.
 foreach(page index.html)

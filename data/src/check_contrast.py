@@ -9,7 +9,8 @@ than what lies behind it, so a light glyph's anti-aliased edge does not count) i
 lies behind it: its pixels are left out, and the glyph's own pixels are judged against the panel
 behind them (a shadow found this way is at least 2:1 from its glyph by construction). Prints the worst line per screen, and fails
 when a line is under 4.5:1 (3:1 for lines 40 px tall and taller) or within 8 px of the edge
-(a screen caught mid-fade is printed but not judged).
+(a screen caught mid-fade is printed but not judged). Every language the game has a catalogue for
+is measured: the Japanese as written, then each of LANGUAGES.
 
 Usage: check_contrast.py BUILD_DIR [SCRIPT]   (run from the repository's top folder)"""
 import os
@@ -28,6 +29,7 @@ SCRIPT = os.path.join(TOP, "tests", "scripts", "whole_game.replay")
 EDGE = 8
 LARGE = 40
 SHADOW = 2
+LANGUAGES = ["en"]  # beside the Japanese as written
 
 
 def captures_in(path):
@@ -45,8 +47,10 @@ def captures_in(path):
     return out
 
 
-def run(replay, script, folder, marks, no_text):
+def run(replay, script, folder, marks, no_text, language):
     cmd = [replay, "--input", script]
+    if language:
+        cmd += ["--lang", language]
     for name, frame in marks:
         cmd += ["--capture", f"{frame}:{os.path.join(folder, name + '.png')}"]
     if no_text:
@@ -112,50 +116,52 @@ def main(argv):
     script = os.path.abspath(argv[2]) if len(argv) > 2 else SCRIPT
     marks = captures_in(script)
     bad = []
-    with tempfile.TemporaryDirectory() as tmp:
-        run_dir = os.path.join(tmp, "run")
-        os.makedirs(run_dir)
-        os.symlink(os.path.join(TOP, "data", "Resource"), os.path.join(run_dir, "Resource"))
-        shots = {}
-        for no_text in (False, True):
-            folder = os.path.join(tmp, "plain" if no_text else "text")
-            os.makedirs(folder)
-            # a fresh default ranking each time, so both runs draw the same screens
-            with open(os.path.join(TOP, "data", "rankingdata.txt"), "rb") as src, \
-                    open(os.path.join(run_dir, "rankingdata.txt"), "wb") as dst:
-                dst.write(src.read())
-            cwd = os.getcwd()
-            os.chdir(run_dir)
-            try:
-                run(replay, script, folder, marks, no_text)
-            finally:
-                os.chdir(cwd)
-            shots[no_text] = folder
-        print(f"{'screen':<16}{'lines':>6}  worst line: {'contrast':>8} {'needs':>5}  colour   box")
-        for name, _ in marks:
-            a = np.asarray(Image.open(os.path.join(shots[False], name + ".png")).convert("RGB"))
-            b = np.asarray(Image.open(os.path.join(shots[True], name + ".png")).convert("RGB"))
-            lines = lines_of(a, b)
-            if not lines:
-                print(f"{name:<16}{0:>6}")
-                continue
+    for language in [None] + LANGUAGES:
+        with tempfile.TemporaryDirectory() as tmp:
+            run_dir = os.path.join(tmp, "run")
+            os.makedirs(run_dir)
+            os.symlink(os.path.join(TOP, "data", "Resource"), os.path.join(run_dir, "Resource"))
+            shots = {}
+            for no_text in (False, True):
+                folder = os.path.join(tmp, "plain" if no_text else "text")
+                os.makedirs(folder)
+                # a fresh default ranking each time, so both runs draw the same screens
+                with open(os.path.join(TOP, "data", "rankingdata.txt"), "rb") as src, \
+                        open(os.path.join(run_dir, "rankingdata.txt"), "wb") as dst:
+                    dst.write(src.read())
+                cwd = os.getcwd()
+                os.chdir(run_dir)
+                try:
+                    run(replay, script, folder, marks, no_text, language)
+                finally:
+                    os.chdir(cwd)
+                shots[no_text] = folder
+            print(f"{language or 'ja (as written)'}:")
+            print(f"{'screen':<16}{'lines':>6}  worst line: {'contrast':>8} {'needs':>5}  colour   box")
+            for name, _ in marks:
+                a = np.asarray(Image.open(os.path.join(shots[False], name + ".png")).convert("RGB"))
+                b = np.asarray(Image.open(os.path.join(shots[True], name + ".png")).convert("RGB"))
+                lines = lines_of(a, b)
+                if not lines:
+                    print(f"{name:<16}{0:>6}")
+                    continue
 
-            def margin(line):
-                box, _, ratio = line
-                need = 3.0 if box[3] - box[1] >= LARGE else 4.5
-                return ratio / need, need
+                def margin(line):
+                    box, _, ratio = line
+                    need = 3.0 if box[3] - box[1] >= LARGE else 4.5
+                    return ratio / need, need
 
-            worst = min(lines, key=lambda line: margin(line)[0])
-            box, colour, ratio = worst
-            print(f"{name:<16}{len(lines):>6}  {'':<12}{ratio:>8.2f} {margin(worst)[1]:>5.1f}  {colour}  {box}")
-            if "fading" in name:
-                continue  # a fade takes every contrast down with it: shown, not judged
-            for line in lines:
-                box, colour, ratio = line
-                if margin(line)[0] < 1:
-                    bad.append(f"{name}: {colour} text at {box}: {ratio:.2f}:1, needs {margin(line)[1]}:1")
-                if box[0] < EDGE or box[1] < EDGE or box[2] > 1920 - EDGE or box[3] > 1080 - EDGE:
-                    bad.append(f"{name}: {colour} text at {box} within {EDGE} px of the screen edge")
+                worst = min(lines, key=lambda line: margin(line)[0])
+                box, colour, ratio = worst
+                print(f"{name:<16}{len(lines):>6}  {'':<12}{ratio:>8.2f} {margin(worst)[1]:>5.1f}  {colour}  {box}")
+                if "fading" in name:
+                    continue  # a fade takes every contrast down with it: shown, not judged
+                for line in lines:
+                    box, colour, ratio = line
+                    if margin(line)[0] < 1:
+                        bad.append(f"{language or 'ja'} {name}: {colour} text at {box}: {ratio:.2f}:1, needs {margin(line)[1]}:1")
+                    if box[0] < EDGE or box[1] < EDGE or box[2] > 1920 - EDGE or box[3] > 1080 - EDGE:
+                        bad.append(f"{language or 'ja'} {name}: {colour} text at {box} within {EDGE} px of the screen edge")
     for b in bad:
         print("FAIL", b)
     return 1 if bad else 0

@@ -23,7 +23,9 @@ JOBS = [
     ("gamepad.png", scenes.make_gamepad),
     ("Scene/title.png", scenes.make_title),
     ("Scene/game_main.png", scenes.make_game_main),
+    ("Scene/en/game_main.png", lambda p: scenes.make_game_main(p, "Drop blocks here!")),
     ("Scene/clear.png", scenes.make_clear),
+    ("Scene/en/clear.png", lambda p: scenes.make_clear(p, "How did you do?", "Score")),
     ("Scene/end.png", scenes.make_end),
 ]
 

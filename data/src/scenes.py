@@ -163,9 +163,10 @@ def bunting(c, x0, x1, y, sag, flag=40):
         c.paint(c.ellipse((xa + xb) / 2, (at(xa) + at(xb)) / 2 + 12, 4), WHITE, 0.8)
 
 
-def make_game_main(path):
+def make_game_main(path, label="ここに　つくろう！"):
     """The play screen. The left panel (x < 524) and the bottom band (y >= 803) are covered by
-    the game's own cyan rectangles; the 4x4 box sits at (990, 180) with a 90 pitch."""
+    the game's own cyan rectangles; the 4x4 box sits at (990, 180) with a 90 pitch. The label
+    above the box is in the picture, so each language has its own."""
     c = Canvas(W, H, ss=2)
     c.paint(np.ones((c.H, c.W), np.float32), c.vgrad("#FFF3F7", "#FFE4EE"))
     polka(c, 60, 7, "#FFD3E2", 0.8)
@@ -183,7 +184,7 @@ def make_game_main(path):
             c.paint(c.rrect(x + 4, y + 4, x + 86, y + 86, 18), "#FFF8EE")
             c.paint(c.rrect(x + 4, y + 4, x + 86, y + 12, 6), "#E3CFB6", 0.5)
     # a label above the box
-    lab = c.text(bx + 180, by - 52, "ここに　つくろう！", 40, anchor="ms")
+    lab = c.text(bx + 180, by - 52, label, 40, anchor="ms")
     c.paint(c.grow(lab, 8), WHITE)
     c.paint(lab, "#B0487A")
     # lace along the edges of the game's cyan panels, and bunting across the top
@@ -214,9 +215,10 @@ def make_game_main(path):
     return c.save(path, opaque=True)
 
 
-def make_clear(path):
+def make_clear(path, heading="けっか はっぴょう", score_label="スコア"):
     """Result screen: the score is written in white at (1450, 565) and "press A" in red at
-    (425, 650), both in a 100 px font, so each gets a card of its own."""
+    (425, 650), both in a 100 px font, so each gets a card of its own. The heading and the
+    score's label are in the picture, so each language has its own."""
     c = Canvas(W, H, ss=2)
     c.paint(np.ones((c.H, c.W), np.float32), c.vgrad("#FFE7F0", "#FFDCC8"))
     # sun rays from the top centre
@@ -237,7 +239,7 @@ def make_clear(path):
             pts = [(x + 12 * math.cos(a), y + 12 * math.sin(a)), (x - 12 * math.cos(a), y - 12 * math.sin(a))]
             c.paint(c.line(pts, 7), col, 0.75)
     # heading
-    t = c.text(960, 250, "けっか はっぴょう", 150, anchor="ms", stroke=3)
+    t = c.text(960, 250, heading, 150, anchor="ms", stroke=3)
     c.shadow(c.grow(t, 14), dy=8, blur=8, opacity=0.25)
     c.paint(c.grow(t, 14), WHITE)
     c.paint(t, c.vgrad("#FF6FA5", "#E0487F", 120, 260))
@@ -246,7 +248,7 @@ def make_clear(path):
     c.shadow(card, dy=10, blur=14, opacity=0.3)
     c.paint(c.grow(card, 8), WHITE)
     c.paint(card, c.vgrad("#E86A9E", "#C94480", 440, 720))
-    lab = c.text(1450, 540, "スコア", 60, anchor="ls", stroke=1)
+    lab = c.text(1450, 540, score_label, 60, anchor="ls", stroke=1)
     c.paint(lab, WHITE)
     sparkle(c, 1770, 490, 22, WHITE, 0.9)
     sparkle(c, 1735, 530, 12, WHITE, 0.8)

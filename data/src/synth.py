@@ -12,7 +12,7 @@ import wave
 import numpy as np
 from scipy.signal import butter, fftconvolve, lfilter
 
-SR = 44100
+SR = 48000
 NOTE_NAMES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 
 

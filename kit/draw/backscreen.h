@@ -7,10 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace kit {
+#include "kit/kit.h"
 
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
+namespace kit {
 
 // The pixels, for reading or writing, once the queued drawings are carried
 // out. A whole-screen ClearScreen is only noted, and carried out here, on

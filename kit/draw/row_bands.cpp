@@ -1,3 +1,4 @@
+#include "kit/backend.h"
 #include "kit/draw/row_bands.h"
 
 #include <algorithm>
@@ -89,14 +90,7 @@ private:
 
 // Measured on two cores, with and without the other core kept busy: the
 // game's frames took less time with the helper in both cases.
-// A browser build without threads has one core to work with.
-unsigned Cores() {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    return 1;
-#else
-    return std::thread::hardware_concurrency();
-#endif
-}
+unsigned Cores() { return backend::Cores(); }
 
 bool helperEnabled = Cores() >= 2;
 

@@ -8,6 +8,7 @@
 
 #include "kit/pictures/decoded_pictures.h"
 #include "kit/pictures/picture_preloader.h"
+#include "kit/store_load.h"
 #include "kit/draw/draw_queue.h"
 #include "kit/draw/frame_record.h"
 #include "kit/files.h"
@@ -284,30 +285,55 @@ bool AddAll(const std::vector<SharedImage>& images, int* handles) {
     return true;
 }
 
+size_t picturesDecodedByLoads = 0;
+
+// A whole picture (an empty layout) or its tiles, through the decoded-picture store.
+struct PictureSteps {
+    const char* path;
+    const TileLayout& layout;
+
+    std::vector<SharedImage> FindStamped(const std::string& stamp) { return FindStampedPictures(stamp, layout); }
+    bool Read(const char* file, std::vector<uint8_t>* bytes) { return ReadFile(file, bytes); }
+    void WaitForPreloader(const std::vector<uint8_t>& bytes) { WaitForPreloadedPicture(bytes); }
+    std::vector<SharedImage> FindMade(const std::vector<uint8_t>& bytes, const std::string& stamp) {
+        std::vector<SharedImage> images = FindDecodedPictures(bytes, layout);
+        if (!images.empty()) StampDecodedPictures(bytes, layout, stamp);
+        return images;
+    }
+    std::vector<SharedImage> Make(std::vector<uint8_t> bytes, const std::string& stamp) {
+        std::string why;
+        std::vector<SharedImage> images;
+        ++picturesDecodedByLoads;
+        if (layout.empty()) {
+            if (std::unique_ptr<Image> image = DecodeImageFile(bytes, &why)) images.push_back(std::move(image));
+        } else {
+            for (auto& tile : DecodeImageTiles(bytes, layout, &why)) images.push_back(std::move(tile));
+        }
+        if (images.empty()) {
+            if (layout.empty()) {
+                Log("cannot decode image %s: %s", path, why.c_str());
+            } else {
+                Log("cannot cut tiles from %s: %s", path, why.c_str());
+            }
+            return images;
+        }
+        KeepDecodedPictures(std::move(bytes), layout, images, stamp);
+        return images;
+    }
+};
+
 }  // namespace
 }  // namespace kit
 
+namespace kit {
+size_t PicturesDecodedByLoads() { return picturesDecodedByLoads; }
+}  // namespace kit
+
 int LoadImageFile(const char* path, int) {
-    // Taken before the read, so a file changed meanwhile is read again next time.
-    const std::string stamp = kit::FileStamp(path);
-    std::vector<kit::SharedImage> images = kit::FindStampedPictures(stamp, {});
-    std::vector<uint8_t> bytes;
-    if (images.empty()) {
-        if (!kit::ReadFile(path, &bytes)) return -1;
-        kit::WaitForPreloadedPicture(bytes);
-        images = kit::FindDecodedPictures(bytes, {});
-        if (!images.empty()) kit::StampDecodedPictures(bytes, {}, stamp);
-    }
-    if (images.empty()) {
-        std::string why;
-        std::unique_ptr<kit::Image> image = kit::DecodeImageFile(bytes, &why);
-        if (!image) {
-            kit::Log("cannot decode image %s: %s", path, why.c_str());
-            return -1;
-        }
-        images.push_back(std::move(image));
-        kit::KeepDecodedPictures(std::move(bytes), {}, images, stamp);
-    }
+    const kit::TileLayout whole;
+    kit::PictureSteps steps{path, whole};
+    const std::vector<kit::SharedImage> images = kit::LoadThroughStore(path, steps);
+    if (images.empty()) return -1;
     int handle = -1;
     if (!kit::AddAll(images, &handle)) kit::Log("cannot load image %s: too many images", path);
     return handle;
@@ -323,25 +349,10 @@ int LoadImageTiles(const char* path, int allNum, int xNum, int yNum, int xSize, 
     }
     if (xStride == 0) xStride = xSize;
     if (yStride == 0) yStride = ySize;
-    kit::TileLayout layout = {allNum, xNum, xSize, ySize, xStride, yStride};
-    const std::string stamp = kit::FileStamp(path);
-    std::vector<kit::SharedImage> images = kit::FindStampedPictures(stamp, layout);
-    std::vector<uint8_t> bytes;
-    if (images.empty()) {
-        if (!kit::ReadFile(path, &bytes)) return -1;
-        images = kit::FindDecodedPictures(bytes, layout);
-        if (!images.empty()) kit::StampDecodedPictures(bytes, layout, stamp);
-    }
-    if (images.empty()) {
-        std::string why;
-        std::vector<std::unique_ptr<kit::Image>> tiles = kit::DecodeImageTiles(bytes, layout, &why);
-        if (tiles.empty()) {
-            kit::Log("cannot cut tiles from %s: %s", path, why.c_str());
-            return -1;
-        }
-        for (auto& tile : tiles) images.push_back(std::move(tile));
-        kit::KeepDecodedPictures(std::move(bytes), std::move(layout), images, stamp);
-    }
+    const kit::TileLayout layout = {allNum, xNum, xSize, ySize, xStride, yStride};
+    kit::PictureSteps steps{path, layout};
+    const std::vector<kit::SharedImage> images = kit::LoadThroughStore(path, steps);
+    if (images.empty()) return -1;
     if (!kit::AddAll(images, handles)) {
         kit::Log("cannot cut tiles from %s: too many images", path);
         return -1;

@@ -109,5 +109,7 @@ int AddImage(std::unique_ptr<Image> image);
 int ReleaseImageHandle(int handle);
 
 int LiveImageCount();
+// Pictures (or tile sets) a load had to decode itself: neither kept nor preloaded.
+size_t PicturesDecodedByLoads();
 
 }  // namespace kit

@@ -8,15 +8,13 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
-#ifndef __EMSCRIPTEN__
-#include <stop_token>
-#endif
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "kit/backend.h"
 #include "kit/bytes_keyed_store.h"
 #include "kit/clock.h"
 #include "kit/files.h"
@@ -27,12 +25,13 @@
 #include "kit/platform.h"
 #include "kit/preload_queue.h"
 #include "kit/sound/sound_mixer.h"
+#include "kit/store_load.h"
 
 namespace kit {
 namespace {
 
-#ifdef __EMSCRIPTEN__
-// This libc++ has no std::jthread: the part of it used here.
+// A thread asked to stop and joined when it goes: the part of std::jthread
+// used here, which the browser build's C++ library lacks.
 class StopFlag {
 public:
     explicit StopFlag(std::shared_ptr<std::atomic<bool>> flag) : flag_(std::move(flag)) {}
@@ -66,10 +65,6 @@ private:
     std::thread thread_;
     std::shared_ptr<std::atomic<bool>> stop_;
 };
-#else
-using StoppingThread = std::jthread;
-using StopFlag = std::stop_token;
-#endif
 
 // A load decodes this much before it returns; a thread decodes the rest,
 // far faster than it plays, so the frame that loads music stays short even
@@ -106,12 +101,12 @@ std::shared_ptr<DecodedSound> StartDecoding(std::vector<uint8_t> bytes, std::str
     // Room for a resampler that gives a few frames more than the exact ratio.
     decoded->clip = std::make_unique<SoundClip>(expected + expected / 64 + 8192, expected);
     SoundClip* clip = decoded->clip.get();
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // Without threads the whole file is decoded at its load.
-    while (decoder->DecodeMore(*clip, kFramesPerBackgroundStep)) {
+    if (!backend::HasThreads()) {
+        // The whole file at its load.
+        while (decoder->DecodeMore(*clip, kFramesPerBackgroundStep)) {
+        }
+        return decoded;
     }
-    return decoded;
-#endif
     if (decoder->DecodeMore(*clip, kFramesDecodedByLoad)) {
         decoded->decoder = StoppingThread([d = std::move(decoder), clip](StopFlag stop) {
             while (!stop.stop_requested() && d->DecodeMore(*clip, kFramesPerBackgroundStep)) {
@@ -320,30 +315,38 @@ int AudioSystem::Load(const char* path, int buffers) {
     ReapFinished();
     KeepPreloaded();
     auto sound = std::make_unique<LoadedSound>();
-    // Taken before the read, so a file changed meanwhile is read again next time.
-    const std::string stamp = FileStamp(path);
-    if (const auto* decoded = decoded_.FindStamped(stamp, {})) sound->decoded = *decoded;
-    if (!sound->decoded) {
-        std::vector<uint8_t> bytes;
-        if (!ReadFile(path, &bytes)) return -1;  // ReadFile has logged why
-        preloader_.WaitFor(bytes);
-        KeepPreloaded();
-        if (const auto* decoded = decoded_.Find(bytes, {})) {
-            sound->decoded = *decoded;
-            decoded_.AddStamp(bytes, {}, stamp);
+    struct Steps {
+        AudioSystem& audio;
+        const char* path;
+        std::shared_ptr<DecodedSound> FindStamped(const std::string& stamp) {
+            const auto* decoded = audio.decoded_.FindStamped(stamp, {});
+            return decoded ? *decoded : nullptr;
         }
-        if (!sound->decoded) {
+        bool Read(const char* file, std::vector<uint8_t>* bytes) { return ReadFile(file, bytes); }
+        void WaitForPreloader(const std::vector<uint8_t>& bytes) {
+            audio.preloader_.WaitFor(bytes);
+            audio.KeepPreloaded();
+        }
+        std::shared_ptr<DecodedSound> FindMade(const std::vector<uint8_t>& bytes, const std::string& stamp) {
+            const auto* decoded = audio.decoded_.Find(bytes, {});
+            if (!decoded) return nullptr;
+            audio.decoded_.AddStamp(bytes, {}, stamp);
+            return *decoded;
+        }
+        std::shared_ptr<DecodedSound> Make(std::vector<uint8_t> bytes, const std::string& stamp) {
             std::vector<uint8_t> kept = bytes;
             std::string why;
             std::shared_ptr<DecodedSound> decoded = StartDecoding(std::move(bytes), &why);
             if (!decoded) {
                 Log("cannot load sound %s: %s", path, why.c_str());
-                return -1;
+                return nullptr;
             }
-            decoded_.Keep(std::move(kept), {}, decoded, CostOf(*decoded), stamp);
-            sound->decoded = std::move(decoded);
+            audio.decoded_.Keep(std::move(kept), {}, decoded, CostOf(*decoded), stamp);
+            return decoded;
         }
-    }
+    } steps{*this, path};
+    sound->decoded = LoadThroughStore(path, steps);
+    if (!sound->decoded) return -1;
     const SoundClip* clip = sound->decoded->clip.get();
     int handle = sounds_.Add(std::move(sound));
     if (handle < 0) {

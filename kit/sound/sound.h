@@ -40,8 +40,8 @@ int LiveSoundCount();
 // no work in the frame of the load, the same samples. Kept are the sounds
 // loaded lately, up to this many bytes of samples and file; the sounds still
 // loaded stay as long as their handles whatever the budget. 0 keeps nothing;
-// stopping the sound output forgets them all. The game's five pieces of
-// music and its effects come to about 41 MB with their files: they all fit,
+// stopping the sound output forgets them all. The game's four pieces of
+// music and its effects come to about 36 MB with their files: they all fit,
 // so the music decoded ahead at the title is still there when it is loaded.
 constexpr size_t kDefaultDecodedSoundBudget = size_t{48} << 20;
 void SetDecodedSoundBudget(size_t bytes);

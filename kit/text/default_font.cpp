@@ -90,6 +90,22 @@ public:
         }
     }
 
+    // The widest line's advance, as Draw places the glyphs.
+    int Width(std::u32string_view text) {
+        if (text.empty() || !Ready()) return 0;
+        SizeCache& cache = Cache();
+        long pen = 0, widest = 0;
+        for (char32_t c : text) {
+            if (c == U'\n') {
+                pen = 0;
+                continue;
+            }
+            pen += GlyphOf(cache, c).advance;
+            widest = std::max(widest, pen);
+        }
+        return static_cast<int>((widest + 32) >> 6);
+    }
+
     int LineHeight() { return Ready() ? Cache().lineHeight : 0; }
     long RasterCount() const { return rasterCount_; }
     std::string FamilyFor(char32_t c) {
@@ -217,6 +233,11 @@ int DrawDefaultText(int x, int y, const char* text, unsigned int colour, unsigne
         kit::Font().Draw(x, y, kit::DecodeToCodePoints(copy.c_str(), kit::kCodePageShiftJis), colour);
         return 0;
     });
+}
+
+int MeasureDefaultText(const char* text) {
+    if (!text) return 0;
+    return kit::Font().Width(kit::DecodeToCodePoints(text, kit::kCodePageShiftJis));
 }
 
 int DrawDefaultTextF(int x, int y, unsigned int colour, const char* format, ...) {

@@ -1,19 +1,18 @@
-// The faces behind the kit's default font: the system's Japanese-capable sans
-// face as fontconfig picks it, and for a character that face lacks, the first
-// face in fontconfig's order that has it, rather than an empty box.
+// The faces behind the kit's default font: the first Japanese-capable face
+// the platform offers (backend.h: fontconfig's order on the desktop, the
+// faces the page brings in a browser), and for a character that face lacks,
+// the first face after it that has it, rather than an empty box.
 #pragma once
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#ifndef __EMSCRIPTEN__
-#include <fontconfig/fontconfig.h>
-#endif
-
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "kit/backend.h"
 
 namespace kit {
 
@@ -38,18 +37,13 @@ public:
 private:
     DefaultFontFaces() = default;
     FT_Face Open(size_t index);
+    bool Covers(size_t index, char32_t c);
     // false, logged, when FreeType does not start.
     bool StartFreeType();
 
     FT_Library library_ = nullptr;
-#ifdef __EMSCRIPTEN__
-    // No fontconfig in the browser: the page brings the faces, best first.
-    std::vector<std::string> candidates_;
-    bool Covers(size_t index, char32_t c);
-#else
-    FcFontSet* candidates_ = nullptr;  // fontconfig's order, best first
-#endif
-    std::vector<FT_Face> opened_;      // parallel to candidates_, null until needed
+    std::vector<backend::FontFace> candidates_;  // best first
+    std::vector<FT_Face> opened_;                // parallel to candidates_, null until needed
     std::vector<bool> tried_;
     FT_Face primary_ = nullptr;
     size_t primaryIndex_ = 0;

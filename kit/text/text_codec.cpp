@@ -7,9 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#ifdef __EMSCRIPTEN__
+#include "kit/backend.h"
 #include "kit/text/cp932_table.h"
-#endif
 
 namespace kit {
 namespace {
@@ -68,10 +67,7 @@ std::u32string DecodeToCodePoints(std::string_view bytes, int codePage) {
     if (bytes.empty()) return result;
     const char* name = IconvNameOfCodePage(codePage);
     if (!name) name = "CP932";
-#ifdef __EMSCRIPTEN__
-    // This C library's iconv has no code page 932.
-    if (std::string_view(name) == "CP932") return cp932::Decode(bytes);
-#endif
+    if (std::string_view(name) == "CP932" && !backend::IconvHasCodePage932()) return cp932::Decode(bytes);
     std::lock_guard<std::mutex> lock(Cache().mutex);
     iconv_t cd = Cache().Get("UTF-32LE", name);
     if (!IsValid(cd)) {
@@ -133,8 +129,7 @@ bool EncodeFromUtf8(std::string_view utf8, int codePage, std::string* out) {
     if (utf8.empty()) return true;
     const char* name = IconvNameOfCodePage(codePage);
     if (!name) return false;
-#ifdef __EMSCRIPTEN__
-    if (std::string_view(name) == "CP932") {
+    if (std::string_view(name) == "CP932" && !backend::IconvHasCodePage932()) {
         std::u32string text;
         for (char32_t c : DecodeToCodePoints(utf8, kCodePageUtf8)) {
             if (c == U'\uFFFD') return false;
@@ -142,7 +137,6 @@ bool EncodeFromUtf8(std::string_view utf8, int codePage, std::string* out) {
         }
         return cp932::Encode(text, out);
     }
-#endif
     std::lock_guard<std::mutex> lock(Cache().mutex);
     iconv_t cd = Cache().Get(name, "UTF-8");
     if (!IsValid(cd)) return false;

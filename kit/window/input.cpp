@@ -1,19 +1,21 @@
-// The pad record, the Escape key and the pointer. The first SDL game
-// controller fills the pad record (SDL's mapping database gives every pad the
-// XInput layout); with none plugged in, the keyboard and the mouse stand in
+// The pad record, the Escape key, the pointer and typed text. The first SDL
+// game controller fills the pad record (SDL's mapping database gives every pad
+// the XInput layout); with none plugged in, the keyboard and the mouse stand in
 // for it, by the names the screens show (the key labelled A is pad A). In
-// headless mode the runner's script feeds both instead.
+// headless mode the runner's script feeds both instead. While text input is
+// on, the keys that type are the player's text instead of pad buttons.
 #include "kit/window/input.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "kit/draw/backscreen.h"
 #include "kit/kit.h"
 #include "kit/log.h"
 #include "kit/platform.h"
-#include "kit/window/window.h"
 
 namespace kit {
 namespace {
@@ -40,6 +42,16 @@ struct WheelNotches {
 std::array<WheelNotches, 4> wheel{};
 // A wheel spun freely must not scroll the menus for seconds afterwards.
 constexpr int kMaxPendingNotches = 4;
+
+SDL_Window* pointerWindow = nullptr;  // the window, between OpenInput and CloseInput
+
+bool textInput = false;
+std::string typed;  // UTF-8, a backspace as '\b', in the order typed
+
+// While text input is on, the keys of the buttons A, B, X and Y (letters and
+// the space bar, in any layout) type; the arrows and Enter (the D-pad and
+// START) keep their buttons.
+bool Types(int button) { return button > PadButton::Start; }
 
 PadRecord scriptedPad{};
 int scriptedPointerX = 0, scriptedPointerY = 0;
@@ -80,13 +92,20 @@ constexpr struct {
     SDL_GameControllerButton sdl;
     int index;
 } kButtonOrder[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, 0},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 2},     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 3},
-    {SDL_CONTROLLER_BUTTON_START, 4},         {SDL_CONTROLLER_BUTTON_BACK, 5},
-    {SDL_CONTROLLER_BUTTON_LEFTSTICK, 6},     {SDL_CONTROLLER_BUTTON_RIGHTSTICK, 7},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 8},  {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 9},
-    {SDL_CONTROLLER_BUTTON_A, 12},            {SDL_CONTROLLER_BUTTON_B, 13},
-    {SDL_CONTROLLER_BUTTON_X, 14},            {SDL_CONTROLLER_BUTTON_Y, 15},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::Up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::Down},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::Left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::Right},
+    {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+    {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, PadButton::LeftStick},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PadButton::RightStick},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::LeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::RightShoulder},
+    {SDL_CONTROLLER_BUTTON_A, PadButton::A},
+    {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+    {SDL_CONTROLLER_BUTTON_X, PadButton::X},
+    {SDL_CONTROLLER_BUTTON_Y, PadButton::Y},
 };
 
 // Keys without a letter, by where they are.
@@ -94,8 +113,10 @@ constexpr struct {
     SDL_Scancode key;
     int index;
 } kKeysByPosition[] = {
-    {SDL_SCANCODE_UP, 0},     {SDL_SCANCODE_DOWN, 1},     {SDL_SCANCODE_LEFT, 2}, {SDL_SCANCODE_RIGHT, 3},
-    {SDL_SCANCODE_RETURN, 4}, {SDL_SCANCODE_KP_ENTER, 4}, {SDL_SCANCODE_SPACE, 12},
+    {SDL_SCANCODE_UP, PadButton::Up},        {SDL_SCANCODE_DOWN, PadButton::Down},
+    {SDL_SCANCODE_LEFT, PadButton::Left},    {SDL_SCANCODE_RIGHT, PadButton::Right},
+    {SDL_SCANCODE_RETURN, PadButton::Start}, {SDL_SCANCODE_KP_ENTER, PadButton::Start},
+    {SDL_SCANCODE_SPACE, PadButton::A},
 };
 
 // Letters, by the label the player's layout gives the key. Z as well as A,
@@ -104,13 +125,13 @@ int ButtonOfLetter(char letter) {
     switch (letter) {
     case 'a':
     case 'z':
-        return 12;
+        return PadButton::A;
     case 'b':
-        return 13;
+        return PadButton::B;
     case 'x':
-        return 14;
+        return PadButton::X;
     case 'y':
-        return 15;
+        return PadButton::Y;
     default:
         return -1;
     }
@@ -145,11 +166,12 @@ void FillFromPad(PadRecord* record) {
 
 void FillFromKeyboard(PadRecord* record) {
     for (int key = 0; key < SDL_NUM_SCANCODES; ++key)
-        if ((keyDown[key] || keyTapped[key]) && keyButton[key] >= 0) record->buttons[keyButton[key]] = 1;
+        if ((keyDown[key] || keyTapped[key]) && keyButton[key] >= 0 && !(textInput && Types(keyButton[key])))
+            record->buttons[keyButton[key]] = 1;
     // A click grabs or drops where the mouse points, as A does where the stick points.
-    if (mouseLeft || mouseLeftTapped) record->buttons[12] = 1;
-    if (mouseRight || mouseRightTapped) record->buttons[13] = 1;
-    if (mouseMiddle || mouseMiddleTapped) record->buttons[14] = 1;
+    if (mouseLeft || mouseLeftTapped) record->buttons[PadButton::A] = 1;
+    if (mouseRight || mouseRightTapped) record->buttons[PadButton::B] = 1;
+    if (mouseMiddle || mouseMiddleTapped) record->buttons[PadButton::X] = 1;
     for (int direction = 0; direction < 4; ++direction) {
         WheelNotches& notches = wheel[direction];
         if (notches.down) {
@@ -186,13 +208,31 @@ void ReleaseAllKeys() {
 
 }  // namespace
 
-void OpenInput() {
+void OpenInput(SDL_Window* window) {
+    pointerWindow = window;
     ReleaseAllKeys();
     warp = WarpMemo{};
-    if (!Headless()) OpenFirstPad();
+    typed.clear();
+    if (Headless()) return;
+    OpenFirstPad();
+    // SDL starts with text input on; an input method's window should only
+    // show while the game asks for text.
+    if (textInput)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void FeedTypedText(const char* utf8) {
+    // A scene takes its text every frame; a flood beyond that is dropped whole.
+    constexpr size_t kTypedMax = 4096;
+    if (!textInput || !utf8) return;
+    const size_t length = std::strlen(utf8);
+    if (typed.size() + length <= kTypedMax) typed.append(utf8, length);
 }
 
 void CloseInput() {
+    pointerWindow = nullptr;
     ClosePad();
     ReleaseAllKeys();
 }
@@ -213,8 +253,13 @@ InputAction HandleInputEvent(const SDL_Event& event) {
             keyDown[key] = true;
             if (!event.key.repeat) keyTapped[key] = true;
         }
+        // Held, it deletes letter after letter, as in any text field.
+        if (key == SDL_SCANCODE_BACKSPACE) FeedTypedText("\b");
         break;
     }
+    case SDL_TEXTINPUT:
+        FeedTypedText(event.text.text);
+        break;
     case SDL_KEYUP: {
         SDL_Scancode key = event.key.keysym.scancode;
         if (key < 0 || key >= SDL_NUM_SCANCODES) break;
@@ -311,6 +356,30 @@ int ReadGamepad(int inputType, PadRecord* record) {
     return 0;
 }
 
+int SetTextInputEnabled(int enabled) {
+    kit::textInput = enabled != 0;
+    kit::typed.clear();
+    if (!kit::Headless() && kit::pointerWindow) {
+        if (kit::textInput)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+    return 0;
+}
+
+int TakeTypedText(char* buffer, int capacity) {
+    if (!buffer || capacity <= 0) return -1;
+    // Whole characters only: what does not fit waits for the next call.
+    size_t length = std::min(kit::typed.size(), static_cast<size_t>(capacity - 1));
+    while (length > 0 && length < kit::typed.size() && (static_cast<unsigned char>(kit::typed[length]) & 0xC0) == 0x80)
+        --length;
+    kit::typed.copy(buffer, length);
+    buffer[length] = '\0';
+    kit::typed.erase(0, length);
+    return static_cast<int>(length);
+}
+
 int IsKeyDown(int scanCode) {
     // The only key the game asks about is Escape (scan code 1).
     if (scanCode != 1 || kit::Scripted()) return 0;
@@ -321,7 +390,7 @@ int IsKeyDown(int scanCode) {
 
 int GetPointerPosition(int* x, int* y) {
     int px = 0, py = 0;
-    SDL_Window* window = kit::Scripted() ? nullptr : kit::Window();
+    SDL_Window* window = kit::Scripted() ? nullptr : kit::pointerWindow;
     if (!window) {
         px = kit::scriptedPointerX;
         py = kit::scriptedPointerY;
@@ -348,7 +417,7 @@ int GetPointerPosition(int* x, int* y) {
 int SetPointerPosition(int x, int y) {
     x = std::clamp(x, 0, kit::kScreenWidth - 1);
     y = std::clamp(y, 0, kit::kScreenHeight - 1);
-    SDL_Window* window = kit::Scripted() ? nullptr : kit::Window();
+    SDL_Window* window = kit::Scripted() ? nullptr : kit::pointerWindow;
     if (!window) {
         kit::SetScriptedPointer(x, y);
         return 0;

@@ -6,11 +6,16 @@
 namespace kit {
 
 // KitInit / KitShutdown: open the first game controller that is already
-// plugged in, or forget every device.
-void OpenInput();
+// plugged in and take the window the pointer lies in (null when headless),
+// or forget every device.
+void OpenInput(SDL_Window* pointerWindow);
 void CloseInput();
 
 enum class InputAction { None, ToggleFullscreen };
+
+// Text typed while text input is on (SetTextInputEnabled), as SDL's text
+// events bring it; the tests' stand-in for a keyboard too.
+void FeedTypedText(const char* utf8);
 
 // Every window event passes through here; Alt+Enter and F11 come back as an
 // action (their keys never reach the game).

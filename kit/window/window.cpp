@@ -5,24 +5,18 @@
 // the event pump. Headless mode skips the window altogether.
 #include "kit/window/window.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "kit/backend.h"
 #include "kit/draw/backscreen.h"
 #include "kit/draw/frame_record.h"
 #include "kit/clock.h"
-#include "kit/files.h"
 #include "kit/window/input.h"
 #include "kit/window/scale_to_window.h"
 #include "kit/kit.h"
 #include "kit/log.h"
-#include "kit/memory_policy.h"
-#include "kit/pictures/picture_preloader.h"
 #include "kit/platform.h"
 #include "kit/window/x11_watch.h"
 
@@ -46,7 +40,7 @@ struct WindowState {
     bool fullscreen = false;
     bool visible = false;
     bool closed = false;
-    bool started = false;
+    bool opened = false;  // between OpenWindow and CloseWindow, a window or not
     bool shownOnce = false;
     // The server has shown the mapped window (its first Expose): only what is
     // presented from then on reaches the screen.
@@ -71,27 +65,8 @@ void LeaveWindowSurface() {
     state.drawingInSurface = false;
 }
 
-// The windowed size: two thirds of the desktop, at the back screen's shape.
-void WindowedSize(int* width, int* height) {
-#ifdef __EMSCRIPTEN__
-    // The canvas keeps the back screen's size; the page scales it.
-    *width = kScreenWidth;
-    *height = kScreenHeight;
-    return;
-#endif
-    SDL_DisplayMode mode;
-    int w = 1280;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) w = std::max(640, mode.w * 2 / 3);
-    *width = w;
-    *height = w * kScreenHeight / kScreenWidth;
-}
-
 void SetFullscreen(bool fullscreen) {
-#ifdef __EMSCRIPTEN__
-    // The page's own full screen, which the browser leaves on Escape.
-    EM_ASM(if (Module.toggleFullscreen) Module.toggleFullscreen(););
-    return;
-#endif
+    if (backend::ToggleOwnFullScreen()) return;
     if (!state.window || fullscreen == state.fullscreen) return;
     LeaveWindowSurface();
     if (fullscreen) SDL_GetWindowSize(state.window, &state.windowedWidth, &state.windowedHeight);
@@ -114,7 +89,7 @@ void SetFullscreen(bool fullscreen) {
         // centred rather than put back at its place: under a window manager
         // SDL's position lands a title bar lower each time.
         int w = state.windowedWidth, h = state.windowedHeight;
-        if (w <= 0 || h <= 0) WindowedSize(&w, &h);
+        if (w <= 0 || h <= 0) backend::WindowedSize(&w, &h);
         SDL_SetWindowSize(state.window, w, h);
         SDL_SetWindowPosition(state.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
@@ -214,7 +189,7 @@ bool CreateWindow() {
     }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log("no gamepad support: %s", SDL_GetError());
     int w, h;
-    WindowedSize(&w, &h);
+    backend::WindowedSize(&w, &h);
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_DisplayMode desktop;
     if (!settings.startWindowed) {
@@ -384,6 +359,24 @@ bool Focused() { return state.window && (SDL_GetWindowFlags(state.window) & SDL_
 
 SDL_Window* Window() { return state.window; }
 
+bool OpenWindow() {
+    state = WindowState{};
+    if (!settings.headless && !CreateWindow()) {
+        DestroyWindow();
+        return false;
+    }
+    state.opened = true;
+    return true;
+}
+
+void CloseWindow() {
+    if (state.window) {
+        DestroyWindow();
+    } else {
+        state = WindowState{};
+    }
+}
+
 void SetHeadless(bool headless) {
     settings.headless = headless;
     if (headless) UseVirtualClock(0);
@@ -404,7 +397,7 @@ int SetWindowTitle(const char* utf8Title) {
 }
 
 int SetWindowClassName(const char* className) {
-    if (!className || kit::state.started) return -1;  // the class is fixed once the window exists
+    if (!className || kit::state.opened) return -1;  // the class is fixed once the window exists
     kit::settings.className = className;
     return 0;
 }
@@ -418,37 +411,6 @@ int SetScreenMode(int width, int height, int, int) {
 
 int SetRunInBackground(int enabled) {
     kit::settings.runInBackground = enabled != 0;
-    return 0;
-}
-
-int KitInit() {
-    if (kit::state.started) return 0;
-    kit::ReturnLargeBlocksToTheSystem();
-    kit::state = kit::WindowState{};
-    if (!kit::settings.headless && !kit::CreateWindow()) {
-        kit::DestroyWindow();
-        return -1;
-    }
-    kit::state.started = true;
-    kit::InstallArchiveFileLayer();
-    kit::ResetDrawState();
-    ClearScreen(nullptr);
-    kit::OpenInput();
-    if (!kit::StartSoundOutput()) kit::Log("the game runs without sound");
-    return 0;
-}
-
-int KitShutdown() {
-    if (!kit::state.started) return 0;
-    kit::StopPreloadingPictures();
-    kit::CloseUnusedArchives();
-    kit::StopSoundOutput();
-    kit::CloseInput();
-    if (kit::state.window) {
-        kit::DestroyWindow();
-    } else {
-        kit::state = kit::WindowState{};
-    }
     return 0;
 }
 
@@ -494,9 +456,7 @@ int SetWindowVisible(int visible) {
         // screen: shown again, the first frame appears now, not a frame later.
         if (!kit::state.shownOnce) {
             kit::state.shownOnce = true;
-#ifdef __EMSCRIPTEN__
-            kit::state.exposed = true;  // the canvas is on the page already
-#endif
+            if (kit::backend::WindowOnScreenWhenShown()) kit::state.exposed = true;
             kit::PresentAgain();
             kit::LogFirstFrameOnce();
         }

@@ -1,10 +1,6 @@
 #include "kit/window/scale_to_window.h"
 
-#ifdef __EMSCRIPTEN__
-#include <SDL.h>
-#else
 #include <pixman.h>
-#endif
 
 #include <atomic>
 #include <cstdint>
@@ -12,23 +8,6 @@
 #include "kit/draw/row_bands.h"
 
 namespace kit {
-
-#ifdef __EMSCRIPTEN__
-
-// The page scales the canvas itself: this only serves a canvas made another size.
-bool ScaleToWindow(const uint32_t* source, int width, int height, const ScaleTarget& target) {
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(source), width, height, 32, width * 4,
-                                                           SDL_PIXELFORMAT_RGB888);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(target.pixels, target.surfaceWidth, target.surfaceHeight, 32,
-                                                         target.pitchBytes, SDL_PIXELFORMAT_RGB888);
-    SDL_Rect rect{target.x, target.y, target.width, target.height};
-    const bool done = from && to && SDL_SoftStretchLinear(from, nullptr, to, &rect) == 0;
-    SDL_FreeSurface(from);
-    SDL_FreeSurface(to);
-    return done;
-}
-
-#else
 
 namespace {
 
@@ -78,7 +57,5 @@ bool ScaleToWindow(const uint32_t* source, int width, int height, const ScaleTar
     ForRowBands(0, target.height, int64_t{target.width} * target.height, ScaleRows, &scaling);
     return !scaling.failed;
 }
-
-#endif
 
 }  // namespace kit

@@ -1,7 +1,5 @@
 #include "kit/window/x11_watch.h"
 
-#ifndef __EMSCRIPTEN__
-
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -113,16 +111,3 @@ void StopWatchingX11Window() {
 }
 
 }  // namespace kit
-
-#else
-// No X server in a browser.
-namespace kit {
-void WatchX11Window(SDL_Window*) {}
-bool X11WindowGone(const SDL_Event&) { return false; }
-bool X11WindowGone() { return false; }
-void SetX11LegacyTitle(SDL_Window*, const char*) {}
-bool X11OpenGlIsSoftware(SDL_Window*) { return false; }
-void SettleX11Errors() {}
-void StopWatchingX11Window() {}
-}  // namespace kit
-#endif
