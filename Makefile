@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-web build run po golden test test-release test-sanitize test-fuzz-corpora test-web test-deb deb fuzz bench pack data fonts clean play-goldens web web-serve
+.PHONY: all deps deps-web build run po golden test test-release test-sanitize test-fuzz-corpora test-web test-deb deb fuzz bench pack data fonts clean play-goldens web web-st web-dist web-serve web-measure
 
 all: build
 
@@ -59,30 +59,53 @@ test-sanitize:
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The browser version (docs/web.md): build-web/ holds the page, the game and its
-# data; WEB_THREADS=OFF builds it without threads. The wasm libraries are built
-# once from Debian's source packages and kept in ~/.cache/pitapita-web.
+# The browser version (docs/web.md): build-web/ holds the game built with
+# threads and build-web-st/ without; `make web-dist` puts both, one data
+# package, the page and its service worker into build-web-dist/pitapitabox/
+# (and a .zip of it), which any static host can serve. The wasm libraries are
+# built once from Debian's source packages and kept in ~/.cache/pitapita-web.
 WEB_BUILD ?= build-web
-WEB_THREADS ?= ON
+WEB_ST_BUILD ?= build-web-st
+WEB_DIST ?= build-web-dist
 WEB_PORT ?= 8017
 web: deps-web
-	THREADS=$(WEB_THREADS) JOBS=$(JOBS) ./web/build.sh $(WEB_BUILD)
+	THREADS=ON JOBS=$(JOBS) ./web/build.sh $(WEB_BUILD)
 
-# Serves build-web/ on http://127.0.0.1:$(WEB_PORT)/ with the headers threads need.
-web-serve: web
-	node web/serve.js $(WEB_BUILD) $(WEB_PORT)
+web-st: deps-web
+	THREADS=OFF JOBS=$(JOBS) ./web/build.sh $(WEB_ST_BUILD)
+
+# The native asset tool cuts the bundle's fonts.
+web-dist: web web-st
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target pitapita-assets
+	PITAPITA_ASSETS=$(abspath $(BUILD))/pitapita-assets node web/make-dist.js $(WEB_BUILD) $(WEB_ST_BUILD) $(WEB_DIST)
+
+# Serves the bundle on http://127.0.0.1:$(WEB_PORT)/ as a good host would: the
+# isolation headers threads need, precompressed files, validators.
+web-serve: web-dist
+	node web/serve.js $(WEB_DIST)/pitapitabox $(WEB_PORT)
 
 # The wasm runner under node plays the whole-game capture test (driven by the
-# native test program), then headless Chromium plays the page, by keyboard and
-# mouse, then by gamepad.
-test-web: web
+# native test program) from the bundle's data; then headless Chromium plays the bundle: served by
+# web-serve (threads) by keyboard and mouse, then by gamepad, then again with
+# the network gone; served by a plain static server (no threads) by touch,
+# and what the player sees when a browser or a host lets the page down.
+test-web: web-dist
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPITAPITA_WERROR=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target pitapita-tests
 	cd $(BUILD) && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen \
 	  PITAPITA_REPLAY_RUNNER="node --no-experimental-fetch $(abspath $(WEB_BUILD))/pitapita-replay.js" \
+	  PITAPITA_REPLAY_RESOURCE=$(abspath $(WEB_DIST))/resource/Resource \
 	  ./pitapita-tests --gtest_filter='WholeGame.*'
-	node web/smoke-test.js $(WEB_BUILD) $(WEB_BUILD)/smoke-test
-	node web/pad-test.js $(WEB_BUILD) $(WEB_BUILD)/pad-test
+	node web/smoke-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/smoke-test
+	node web/pad-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/pad-test
+	node web/offline-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/offline-test
+	node web/touch-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/touch-test
+	node web/failure-test.js $(WEB_DIST)/pitapitabox $(WEB_DIST)/failure-test
+
+# Figures for docs/web.md: visits' cost, time to the title, frames (about 2 min).
+web-measure: web-dist
+	node web/measure.js $(WEB_DIST)/pitapitabox
 
 # Builds the Debian packages (make deb), unpacks both into one folder and plays
 # the installed game there under Xvfb (the release build's test program drives it).
@@ -154,4 +177,4 @@ deb: deps
 	JOBS=$(JOBS) ./scripts/build-deb.sh build-deb
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-web build-deb
+	rm -rf build build-sanitize build-fuzz build-web build-web-st build-web-dist build-deb

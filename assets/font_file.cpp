@@ -241,6 +241,46 @@ int FontFile::KerningAdjust(uint32_t first, uint32_t second) const {
     return 0;
 }
 
+const uint8_t* FontFile::ImageRows(const GlyphRecord& glyph, std::vector<uint8_t>* scratch) const {
+    const size_t at = size_t{imageDataOffset_} + glyph.imageOffset;
+    if (!glyph.compressed) return file_.data() + at;
+    const size_t imageBytes = size_t{glyph.height} * glyph.pitch;
+    if (scratch->size() < imageBytes) scratch->resize(imageBytes);
+    BlockResult r = DecodeCodecBlock(file_.data() + at, file_.size() - at, scratch->data(), imageBytes);
+    return r.ok() && r.size == imageBytes ? scratch->data() : nullptr;
+}
+
+bool FontFile::ReadImageRows(const GlyphRecord& glyph, std::vector<uint8_t>* rows) const {
+    // An empty glyph's record is never checked against the file: nothing of it is read.
+    if (glyph.width == 0 || glyph.height == 0) {
+        rows->clear();
+        return true;
+    }
+    const size_t imageBytes = size_t{glyph.height} * glyph.pitch;
+    std::vector<uint8_t> scratch;
+    const uint8_t* from = ImageRows(glyph, &scratch);
+    if (!from) return false;
+    rows->assign(from, from + imageBytes);
+    return true;
+}
+
+std::vector<const GlyphRecord*> FontFile::UsableGlyphs() const {
+    std::vector<const GlyphRecord*> usable;
+    for (const GlyphRecord& g : glyphs_)
+        if (Find(g.code) == &g) usable.push_back(&g);
+    return usable;
+}
+
+std::vector<FontFile::KerningPair> FontFile::KerningPairs() const {
+    std::vector<KerningPair> pairs(metrics_.kerningPairCount);
+    const uint64_t kerningAt = kGlyphTableAt + uint64_t{kGlyphEntrySize} * glyphCount_;
+    for (uint32_t i = 0; i < metrics_.kerningPairCount; ++i) {
+        const uint8_t* p = info_.data() + kerningAt + uint64_t{kKerningPairSize} * i;
+        pairs[i] = {ReadLe32(p + kPairFirstAt), ReadLe32(p + kPairSecondAt), static_cast<int32_t>(ReadLe32(p + kPairAdjustAt))};
+    }
+    return pairs;
+}
+
 bool FontFile::DecodeCoverage(const GlyphRecord& glyph, CoverageMask* mask) {
     mask->width = std::min<int>(glyph.width, kMaxMaskSide);
     mask->height = std::min<int>(glyph.height, kMaxMaskSide);
@@ -250,17 +290,10 @@ bool FontFile::DecodeCoverage(const GlyphRecord& glyph, CoverageMask* mask) {
         mask->runs.clear();
         return true;
     }
-    const uint8_t* rows = file_.data() + imageDataOffset_ + glyph.imageOffset;
-    if (glyph.compressed) {
-        const size_t imageBytes = size_t{glyph.height} * glyph.pitch;
-        const size_t at = size_t{imageDataOffset_} + glyph.imageOffset;
-        if (scratch_.size() < imageBytes) scratch_.resize(imageBytes);
-        BlockResult r = DecodeCodecBlock(rows, file_.size() - at, scratch_.data(), imageBytes);
-        if (!r.ok() || r.size != imageBytes) {
-            MarkBad(glyph);
-            return false;
-        }
-        rows = scratch_.data();
+    const uint8_t* rows = ImageRows(glyph, &scratch_);
+    if (!rows) {
+        MarkBad(glyph);
+        return false;
     }
     mask->pixels.resize(static_cast<size_t>(mask->width) * mask->height);
     uint8_t* out = mask->pixels.data();

@@ -83,6 +83,17 @@ public:
     int KerningAdjust(uint32_t first, uint32_t second) const;
     bool HasKerning() const { return !kerningRuns_.empty(); }
 
+    // Every usable glyph, in table order (as Find sees them: a later entry for a code replaces an earlier one).
+    std::vector<const GlyphRecord*> UsableGlyphs() const;
+    // A glyph's image rows as the file holds them unpacked: height * pitch
+    // bytes in the file's image format. false when the image is damaged.
+    bool ReadImageRows(const GlyphRecord& glyph, std::vector<uint8_t>* rows) const;
+    struct KerningPair {
+        uint32_t first = 0, second = 0;
+        int32_t adjust = 0;
+    };
+    // The kerning pairs in file order.
+    std::vector<KerningPair> KerningPairs() const;
     // Expands a glyph's image into coverage (clipped to kMaxMaskSide on each
     // side). false when the image turns out damaged; the glyph is then marked
     // bad and Find no longer returns it.
@@ -95,6 +106,8 @@ private:
     FontFile() = default;
     bool Load(std::vector<uint8_t> bytes, FontLoadStatus* status, std::string* why);
     bool CheckGlyph(const GlyphRecord& g) const;
+    // The glyph's unpacked rows: in the file, or expanded into *scratch; null when damaged.
+    const uint8_t* ImageRows(const GlyphRecord& glyph, std::vector<uint8_t>* scratch) const;
     void MarkBad(const GlyphRecord& glyph);
 
     std::vector<uint8_t> file_;  // the whole file, kept for the handle's life

@@ -5,6 +5,7 @@
 // instead of asking which platform they run on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +70,13 @@ struct FontFace {
 std::vector<FontFace> DefaultFontFaceFiles(std::string* why);
 // Whether the C library's iconv converts code page 932 (else our own table does).
 bool IconvHasCodePage932();
+
+// ---- input ----------------------------------------------------------------------------
+// Sets the pad record's button bytes of every on-screen button of a browser
+// page held now or pressed since the last call (a tap shorter than a frame
+// still counts once): a touch screen's stand-in for the pad. A desktop touch
+// screen reaches the game as SDL's mouse and has none.
+void AddTouchButtons(uint8_t buttons[16]);
 
 // ---- the page -----------------------------------------------------------------------
 // A browser page's test hooks: whether it asked for trace lines, a trace

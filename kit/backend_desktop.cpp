@@ -106,6 +106,8 @@ std::vector<FontFace> DefaultFontFaceFiles(std::string* why) {
 
 bool IconvHasCodePage932() { return true; }
 
+void AddTouchButtons(uint8_t*) {}
+
 bool PageWantsTrace() { return false; }
 void TracePage(const std::string&) {}
 void TellPage(const char*) {}

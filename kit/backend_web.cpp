@@ -1,6 +1,7 @@
 // The browser's side of backend.h: frames on the page's display refresh, the
 // page's own full screen and lasting store, the faces the page brings, our
-// own code-page-932 table, and threads only in the threaded build.
+// own code-page-932 table, threads only in the threaded build, and the
+// page's on-screen buttons.
 #include "kit/backend.h"
 
 #include <emscripten.h>
@@ -9,6 +10,15 @@
 #include <thread>
 
 #include "kit/draw/backscreen.h"
+
+// The page keeps its buttons as bit masks by pad button index.
+EM_JS(int, ReadPageTouchButtons, (), {
+    var pad = Module.touchPad;
+    if (!pad) return 0;
+    var held = pad.down | pad.tapped;
+    pad.tapped = 0;
+    return held;
+});
 
 namespace kit::backend {
 
@@ -63,6 +73,12 @@ std::vector<FontFace> DefaultFontFaceFiles(std::string*) {
 
 // This C library's iconv has no code page 932.
 bool IconvHasCodePage932() { return false; }
+
+void AddTouchButtons(uint8_t buttons[16]) {
+    const int held = ReadPageTouchButtons();
+    for (int i = 0; i < 16; ++i)
+        if (held & (1 << i)) buttons[i] = 1;
+}
 
 bool PageWantsTrace() { return EM_ASM_INT(return Module.traceScenes ? 1 : 0;) != 0; }
 void TracePage(const std::string& line) { EM_ASM(console.log(UTF8ToString($0)), line.c_str()); }

@@ -15,7 +15,7 @@ PACKAGES="build-essential cmake pkg-config
   debhelper dpkg-dev lintian
   gettext"
 # Only the browser version needs them, and they are large: not for `make run`.
-WEB_PACKAGES="emscripten chromium"
+WEB_PACKAGES="emscripten chromium python3-fonttools python3-pil zip"
 if [ "$1" = "--web" ]; then
   PACKAGES="$PACKAGES $WEB_PACKAGES"
   shift

@@ -77,6 +77,32 @@ int Peak(const std::vector<int>& s) {
     return peak;
 }
 
+// The browser build without threads: the start at the load, the rest a
+// slice a frame, and the same samples as a decoding on a thread.
+TEST_F(SoundTest, WithoutThreadsTheRestOfAFileIsDecodedBetweenFrames) {
+    const std::vector<int> whole = HeardOnce(Load(kLoop));
+    ReleaseAllSounds();
+    kit::SetDecodedSoundBudget(0);
+    kit::SetDecodedSoundBudget(kit::kDefaultDecodedSoundBudget);
+
+    kit::SetSoundDecodingBetweenFrames(true);
+    const int released = LoadSoundFile(kBeep.c_str(), 3, -1);
+    const int loop = LoadSoundFile(kLoop.c_str(), 3, -1);
+    ASSERT_GE(loop, 0);
+    ReleaseSound(released);  // its slices are skipped, not decoded into freed memory
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(kit::SoundFullyDecoded(loop)) << "no thread decodes it";
+    int frames = 0;
+    while (!kit::SoundFullyDecoded(loop) && frames < 100) {
+        kit::DecodeSoundsBetweenFrames();
+        ++frames;
+    }
+    kit::SetSoundDecodingBetweenFrames(false);
+    EXPECT_GE(frames, 2);
+    EXPECT_LE(frames, 4);
+    EXPECT_EQ(HeardOnce(loop), whole);
+}
+
 TEST_F(SoundTest, APlayStopsAsMuchVirtualTimeAfterItStartedAsTheSoundLasts) {
     int beep = Load(kBeep);
     ASSERT_EQ(PlaySound(beep, kPlayOnce, 1), 0);

@@ -60,7 +60,11 @@ struct GameRun {
 };
 
 void RunWholeGame(const std::vector<Capture>& captures, const std::string& options, GameRun* run) {
-    fs::create_directory_symlink(kSource / "data/Resource", run->folder.folder / "Resource");
+    // PITAPITA_REPLAY_RESOURCE names another Resource folder to play from (the
+    // browser bundle's, with its fonts cut: make test-web).
+    const char* otherResource = std::getenv("PITAPITA_REPLAY_RESOURCE");
+    fs::create_directory_symlink(otherResource ? fs::path(otherResource) : kSource / "data/Resource",
+                                 run->folder.folder / "Resource");
     fs::copy_file(kSource / "data/rankingdata.txt", run->folder.file);
     // PITAPITA_REPLAY_RUNNER names another build of the runner to play the
     // same game (the wasm one under node: make test-web).

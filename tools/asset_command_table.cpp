@@ -10,6 +10,7 @@ const AssetCommand kAssetCommands[] = {
     {"decode", "decode one raw codec or Huffman block file", RunDecodeCommand},
     {"encode", "encode a file as one raw codec or Huffman block", RunEncodeCommand},
     {"font-make", "make a font data file from a TrueType/OpenType face", RunFontMakeCommand},
+    {"font-cut", "cut a font data file down to some of its characters", RunFontCutCommand},
     {"font-info", "print a font data file's header and metrics", RunFontInfoCommand},
     {"font-measure", "print texts' widths as the game measures them", RunFontMeasureCommand},
     {"font-missing", "print the texts a font data file cannot draw whole", RunFontMissingCommand},

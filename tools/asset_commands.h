@@ -40,6 +40,7 @@ int RunPackCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunDecodeCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunEncodeCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunFontMakeCommand(const std::vector<std::string>& args, CommandIo& io);
+int RunFontCutCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunFontInfoCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunFontMeasureCommand(const std::vector<std::string>& args, CommandIo& io);
 int RunFontMissingCommand(const std::vector<std::string>& args, CommandIo& io);

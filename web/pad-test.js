@@ -1,19 +1,19 @@
 #!/usr/bin/env node
-// The browser build played with a gamepad in headless Chromium set to British
-// English, so the game is in English: a standard pad stands in for a real one
-// (navigator.getGamepads and its connect event); its A on the title starts a
-// stage and its X picks the bomb there.
-//   node web/pad-test.js BUILD_FOLDER OUTPUT_FOLDER
+// The bundle played with a gamepad in headless Chromium set to British
+// English, so the game and the page are in English: a standard pad stands in
+// for a real one (navigator.getGamepads and its connect event); its A on the
+// title starts a stage and its X picks the bomb there.
+//   node web/pad-test.js BUNDLE_FOLDER OUTPUT_FOLDER
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { Chromium, sleep } = require('./chromium.js');
-const { serve } = require('./serve.js');
+const { startHost } = require('./hosts.js');
+const { openPage, reportFailure, SCENE_S } = require('./game-driver.js');
 
-const build = path.resolve(process.argv[2] || 'build-web');
-const out = path.resolve(process.argv[3] || path.join(build, 'pad-test'));
+const bundle = path.resolve(process.argv[2] || 'build-web-dist/pitapitabox');
+const out = path.resolve(process.argv[3] || 'build-web-dist/pad-test');
 fs.mkdirSync(out, { recursive: true });
-const LOAD_S = 180, SCENE_S = 90;
 
 // Buttons in the standard layout: 0 A, 2 X.
 const PAD = `
@@ -52,17 +52,14 @@ function bombState(page) {
 }
 
 async function main() {
-  let server;
-  const port = await new Promise((resolve) => { server = serve(build, 0, resolve); });
+  const host = await startHost('web-serve', bundle);
   const browser = await Chromium.launch({ lang: 'en-GB' });
   let page;
   try {
     page = await browser.newPage();
     await page.start();
     await page.send('Page.addScriptToEvaluateOnNewDocument', { source: PAD });
-    await page.send('Page.navigate', { url: `http://127.0.0.1:${port}/index.html?trace` });
-    await page.waitFor('the page to load the game (pitapita: ready)',
-      () => page.evaluate('window.pitapitaReady === true').catch(() => false), LOAD_S * 1000);
+    await openPage(page, `http://127.0.0.1:${host.port}/?trace`);
     await page.mouse('mousePressed', 20, 20, 'left');
     await page.mouse('mouseReleased', 20, 20, 'left');
     await page.waitForConsole('the title scene', /^pitapita: scene Title$/, SCENE_S * 1000);
@@ -85,18 +82,14 @@ async function main() {
     log('the pad\'s X picked the bomb');
     log('passed');
   } catch (e) {
-    if (page) {
-      await page.screenshot(path.join(out, 'failure.png')).catch(() => {});
-      fs.writeFileSync(path.join(out, 'console.txt'), page.console.join('\n'));
-    }
-    throw e;
+    await reportFailure('web pad', page, out, e);
   } finally {
     await browser.close();
-    server.close();
+    host.close();
   }
 }
 
-main().then(() => process.exit(0), (e) => {
+main().then(() => process.exit(process.exitCode || 0), (e) => {
   console.error(`[web pad] FAILED: ${e.message}`);
   process.exit(1);
 });

@@ -26,8 +26,9 @@ target_link_options(webdeps INTERFACE -sEMULATE_FUNCTION_POINTER_CASTS=1 -sALLOW
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json)
 if(PITAPITA_WEB_THREADS)
   # Threads are started ahead: one made while the page's code runs would only
-  # start after it returns, too late for a thread the game waits for.
-  target_link_options(webdeps INTERFACE -sPTHREAD_POOL_SIZE=24 --profiling-funcs)
+  # start after it returns, too late for a thread the game waits for. A whole
+  # game keeps at most 9 busy (the browser tests check it stays below the pool).
+  target_link_options(webdeps INTERFACE -sPTHREAD_POOL_SIZE=12 --profiling-funcs)
 endif()
 
 pitapita_libraries(webdeps)
@@ -38,30 +39,15 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 include(${CMAKE_SOURCE_DIR}/po/catalogues.cmake)
 pitapita_catalogues("")
 
-# The page: the game, its data and the default font's faces at the paths a
-# Debian desktop has them, and IndexedDB for the ranking.
-set(WEB_FONTS /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
-# (SHELL: keeps CMake from folding the repeated --preload-file into one.)
-set(WEB_PRELOAD "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/Resource@/game/Resource"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/rankingdata.txt@/game/rankingdata.txt"
-  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/locale@/game/locale")
-foreach(font ${WEB_FONTS})
-  list(APPEND WEB_PRELOAD "SHELL:--preload-file ${font}@${font}")
-endforeach()
+# The page's game. Its data (with the catalogues in locale/ here) comes in a
+# package of its own (web/make-dist.js), shared by the builds with and without threads.
 add_executable(pitapita app/game_main.cpp)
 set_target_properties(pitapita PROPERTIES SUFFIX ".js")
 target_link_libraries(pitapita PRIVATE pitagame)
 target_compile_definitions(pitapita PRIVATE PITAPITA_DATA_FROM_PROGRAM=".")
-target_link_options(pitapita PRIVATE ${WEB_PRELOAD} -lidbfs.js -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']" -sINITIAL_MEMORY=268435456)
-file(GLOB_RECURSE WEB_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/Resource/*)
-set_property(TARGET pitapita APPEND PROPERTY LINK_DEPENDS ${WEB_DATA} ${PITAPITA_CATALOGUES})
+target_link_options(pitapita PRIVATE -lidbfs.js -sFORCE_FILESYSTEM=1 -sINITIAL_MEMORY=268435456
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','FS_createPath','FS_createDataFile','FS_createPreloadedFile']")
 add_dependencies(pitapita pitapita-catalogues)
-
-# The page itself beside the game.
-foreach(page index.html)
-  configure_file(${CMAKE_SOURCE_DIR}/web/${page} ${CMAKE_BINARY_DIR}/${page} COPYONLY)
-endforeach()
 
 # The headless runner for node, reading and writing the host's files.
 add_executable(pitapita-replay app/replay_main.cpp)

@@ -79,9 +79,20 @@ constexpr int kDeviceBufferFrames = 1024;
 // a while after the last one goes (see DecodedSounds).
 struct DecodedSound {
     std::unique_ptr<SoundClip> clip;
+    // Where there are no threads: the rest of the file, decoded a slice a frame.
+    std::unique_ptr<Mp3Decoder> rest;
     // Declared last so it stops and joins before the clip it fills goes.
     StoppingThread decoder;
 };
+
+// Without threads the rest of each file is decoded between frames, a slice
+// at a time, far faster than it plays (a whole file at its load froze the
+// picture for a quarter of a second at the stage's music).
+bool decodeBetweenFrames = !backend::HasThreads();
+constexpr size_t kFramesPerSlice = kMixRate / 2;
+// The preloading helper adds to it too.
+std::mutex decodingBetweenFramesMutex;
+std::vector<std::weak_ptr<DecodedSound>> decodingBetweenFrames;
 
 struct LoadedSound {
     std::shared_ptr<DecodedSound> decoded;
@@ -101,13 +112,12 @@ std::shared_ptr<DecodedSound> StartDecoding(std::vector<uint8_t> bytes, std::str
     // Room for a resampler that gives a few frames more than the exact ratio.
     decoded->clip = std::make_unique<SoundClip>(expected + expected / 64 + 8192, expected);
     SoundClip* clip = decoded->clip.get();
-    if (!backend::HasThreads()) {
-        // The whole file at its load.
-        while (decoder->DecodeMore(*clip, kFramesPerBackgroundStep)) {
-        }
-        return decoded;
-    }
-    if (decoder->DecodeMore(*clip, kFramesDecodedByLoad)) {
+    if (!decoder->DecodeMore(*clip, kFramesDecodedByLoad)) return decoded;
+    if (decodeBetweenFrames) {
+        decoded->rest = std::move(decoder);
+        std::lock_guard<std::mutex> lock(decodingBetweenFramesMutex);
+        decodingBetweenFrames.push_back(decoded);
+    } else {
         decoded->decoder = StoppingThread([d = std::move(decoder), clip](StopFlag stop) {
             while (!stop.stop_requested() && d->DecodeMore(*clip, kFramesPerBackgroundStep)) {
             }
@@ -408,6 +418,19 @@ void SetDecodedSoundBudget(size_t bytes) { Audio().Decoded().SetBudget(bytes); }
 
 void PreloadSounds(const std::vector<std::string>& paths) { Audio().Preload(paths); }
 void WaitForPreloadedSounds() { Audio().WaitForPreloads(); }
+
+void SetSoundDecodingBetweenFrames(bool betweenFrames) { decodeBetweenFrames = betweenFrames; }
+
+void DecodeSoundsBetweenFrames() {
+    std::lock_guard<std::mutex> lock(decodingBetweenFramesMutex);
+    // The oldest load first: it is the one playing soonest.
+    while (!decodingBetweenFrames.empty()) {
+        std::shared_ptr<DecodedSound> sound = decodingBetweenFrames.front().lock();
+        if (sound && sound->rest && sound->rest->DecodeMore(*sound->clip, kFramesPerSlice)) return;
+        if (sound) sound->rest.reset();
+        decodingBetweenFrames.erase(decodingBetweenFrames.begin());
+    }
+}
 
 bool SoundFullyDecoded(int handle) {
     LoadedSound* s = Audio().Get(handle);

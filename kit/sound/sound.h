@@ -33,6 +33,13 @@ void PullMixedAudio(int16_t* out, size_t frames);
 // background thread after its load has returned); false for a bad handle.
 bool SoundFullyDecoded(int handle);
 
+// Where there are no threads (the browser build without them, or a test
+// that asks), a load decodes the start of its file and the rest is decoded a
+// slice at each call of DecodeSoundsBetweenFrames, which the kit makes once a
+// frame after presenting it.
+void SetSoundDecodingBetweenFrames(bool betweenFrames);
+void DecodeSoundsBetweenFrames();
+
 // Sound handles now live.
 int LiveSoundCount();
 

@@ -1,9 +1,10 @@
 // The pad record, the Escape key, the pointer and typed text. The first SDL
 // game controller fills the pad record (SDL's mapping database gives every pad
 // the XInput layout); with none plugged in, the keyboard and the mouse stand in
-// for it, by the names the screens show (the key labelled A is pad A). In
-// headless mode the runner's script feeds both instead. While text input is
-// on, the keys that type are the player's text instead of pad buttons.
+// for it, by the names the screens show (the key labelled A is pad A), and so
+// do the page's on-screen buttons in the browser. In headless mode the
+// runner's script feeds both instead. While text input is on, the keys that
+// type are the player's text instead of pad buttons.
 #include "kit/window/input.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "kit/backend.h"
 #include "kit/draw/backscreen.h"
 #include "kit/kit.h"
 #include "kit/log.h"
@@ -182,6 +184,7 @@ void FillFromKeyboard(PadRecord* record) {
             record->buttons[direction] = 1;
         }
     }
+    backend::AddTouchButtons(record->buttons);
 }
 
 void AddNotches(int direction, int count) {

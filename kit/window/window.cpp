@@ -18,6 +18,7 @@
 #include "kit/kit.h"
 #include "kit/log.h"
 #include "kit/platform.h"
+#include "kit/sound/sound.h"
 #include "kit/window/x11_watch.h"
 
 namespace kit {
@@ -338,7 +339,8 @@ void PresentAgain() {
 void LogFirstFrameOnce() {
     if (state.firstFrameLogged || !state.shownOnce || !state.exposed) return;
     state.firstFrameLogged = true;
-    Log("first frame shown %.0f ms after the program started", MsSinceProcessStart());
+    // Where the process's start is unknown (a browser has no /proc), there is nothing to tell.
+    if (const double ms = MsSinceProcessStart(); ms >= 0) Log("first frame shown %.0f ms after the program started", ms);
 }
 
 // The last frame once more, at once, where the window lost it.
@@ -429,21 +431,34 @@ int PumpEvents() {
     return kit::state.closed ? -1 : 0;
 }
 
-int PresentScreen() {
-    const bool unchanged = kit::EndFrameRecord();
-    if (!kit::state.window || kit::X11WindowGone()) return 0;
+namespace kit {
+namespace {
+
+int PresentBackScreen() {
+    const bool unchanged = EndFrameRecord();
+    if (!state.window || X11WindowGone()) return 0;
     // The window shows this very picture already.
-    if (unchanged && !kit::state.presentNeeded) return 0;
-    kit::state.presentNeeded = false;
-    if (!kit::state.renderer) {
-        const int result = kit::PresentToSurface();
-        if (result == 0) kit::LogFirstFrameOnce();
+    if (unchanged && !state.presentNeeded) return 0;
+    state.presentNeeded = false;
+    if (!state.renderer) {
+        const int result = PresentToSurface();
+        if (result == 0) LogFirstFrameOnce();
         return result;
     }
-    SDL_UpdateTexture(kit::state.texture, nullptr, kit::BackScreenForReading(), kit::kScreenWidth * 4);
-    kit::PresentAgain();
-    kit::LogFirstFrameOnce();
+    SDL_UpdateTexture(state.texture, nullptr, BackScreenForReading(), kScreenWidth * 4);
+    PresentAgain();
+    LogFirstFrameOnce();
     return 0;
+}
+
+}  // namespace
+}  // namespace kit
+
+int PresentScreen() {
+    const int result = kit::PresentBackScreen();
+    // Work kept for between frames comes once the picture is handed over.
+    kit::DecodeSoundsBetweenFrames();
+    return result;
 }
 
 int SetWindowVisible(int visible) {
