@@ -48,10 +48,10 @@ void FrameBench::FrameShown(long at) {
     lastShown_ = now;
     if (firstFrameMs_ < 0) {
         firstFrameMs_ = MsSince(programStart_);
-        firstFrameStart_ = frameStart_;
+        firstFrameShown_ = now;
     }
     frameMs_.push_back(MsSince(frameStart_));
-    frameEndSeconds_.push_back(std::chrono::duration<double>(now - firstFrameStart_).count());
+    frameEndSeconds_.push_back(std::chrono::duration<double>(now - firstFrameShown_).count());
     frameScene_.push_back(sceneNow_);
 }
 

@@ -31,8 +31,10 @@ private:
     std::chrono::steady_clock::time_point programStart_;
     std::chrono::steady_clock::time_point frameStart_;
     std::vector<double> frameMs_;
-    std::vector<double> frameEndSeconds_;  // wall time from the first frame's start to each frame's present
-    std::chrono::steady_clock::time_point firstFrameStart_, wallAtFrom_, lastShown_;
+    // Wall time from the first frame's present to each frame's: what the player
+    // sees, without the first scene's loading.
+    std::vector<double> frameEndSeconds_;
+    std::chrono::steady_clock::time_point firstFrameShown_, wallAtFrom_, lastShown_;
     std::vector<int> frameScene_;  // SceneKindOf each measured frame's scene before its Update
     int sceneNow_ = -1;
     const AbstractScene* scene_ = nullptr;

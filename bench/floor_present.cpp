@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/frame_loop.h"
+#include "kit/clock.h"
 #include "kit/kit.h"
 #include "kit/platform.h"
 
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto measuredFrom = start;
-    double next = GetTickMs(), cpuFrom = 0;
+    double next = kit::TickMsExact(), cpuFrom = 0;
     long frames = 0;
     bool measuring = false;
     while (PumpEvents() == 0) {
