@@ -4,7 +4,7 @@
 # memory, CPU per frame at the title and in play, the block decoders against
 # memcpy and the board step at 30,000 pieces.
 # Usage: performance-report.sh BUILD_DIR [OUT.md]
-# The real-window figures need Xvfb (display :$PERF_DISPLAY, default :97);
+# The real-window figures need Xvfb (each run on a display of its own, picked by Xvfb);
 # without it those rows say so.
 set -eu
 build="$(cd "$1" && pwd)"
@@ -37,12 +37,14 @@ echo "== whole game, headless, preloading given a player's wall time"
 runner headless --input "$script" --bench --preload --real-time
 
 window=no
-display="${PERF_DISPLAY:-97}"
+display=""
 if command -v Xvfb >/dev/null; then
-  Xvfb ":$display" -screen 0 1920x1080x24 >/dev/null 2>&1 &
+  # The server picks a free display and tells it on descriptor 3.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 3>"$work/dpy-whole" >/dev/null 2>&1 &
   xvfb_pid=$!
-  sleep 1
-  if kill -0 "$xvfb_pid" 2>/dev/null; then
+  for _ in $(seq 50); do [ -s "$work/dpy-whole" ] && break; sleep 0.1; done
+  display=$(cat "$work/dpy-whole" 2>/dev/null || true)
+  if [ -n "$display" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
     window=yes
     export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
     echo "== whole game in a real window (Xvfb :$display, SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-default})"
