@@ -180,7 +180,8 @@ mkdir -p "$(dirname "$out")"
     echo "Per screen size, medians of $RUNS runs (the programs on cores $cores, Xvfb on core $xvfb_core):"
     echo "the floor presents one still 1920x1080 picture every frame through the kit's presenting path"
     echo '(`bench_floor_present`); the title is left alone from frame 120 on (past its fade-in), stage 1'
-    echo "is left alone until its time is up (841 updates, 14.0 s at 60 fps). CPU per frame counts all threads."
+    echo "is left alone until its time is up (841 updates, 14.0 s at 60 fps), timed from its first frame shown to the"
+    echo "result's. CPU per frame counts all threads."
     echo
     echo "| screen | floor fps | floor CPU ms | title fps | title CPU ms | title / floor | title, share of a core | play fps | play CPU ms | stage 1 s |"
     echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"
