@@ -6,6 +6,7 @@
 #include "app/scene.h"
 #include "assets/archive_file_layer.h"
 #include "kit/backend.h"
+#include "kit/clock.h"
 #include "kit/kit.h"
 
 #ifndef PITAPITA_ARCHIVE_KEY
@@ -15,23 +16,30 @@
 // A wait longer than this can only come from a clock that wrapped or jumped
 // backwards; the schedule then restarts from the current time.
 static constexpr double kLongestWaitMs = 2 * FramePeriod;
+// A frame late by up to this much is caught up by the next frames running
+// without a wait, so a stage lasts its wall time; later than that (a scene's
+// loading, a stalled machine) the schedule restarts instead of rushing
+// through a burst of frames.
+static constexpr double kLatestCaughtUpMs = 2 * FramePeriod;
+
+double NextFrameWait(double& nextFrameTime, double now) {
+    nextFrameTime += FramePeriod;
+    const double wait = nextFrameTime - now;
+    if (wait > kLongestWaitMs || wait < -kLatestCaughtUpMs) {
+        nextFrameTime = now;
+        return 0;
+    }
+    return wait > 0 ? wait : 0;
+}
 
 void PaceFrame(double& nextFrameTime) {
-    nextFrameTime += FramePeriod;
-    int now = GetTickMs();
-    if (nextFrameTime > now) {
-        if (nextFrameTime - now > kLongestWaitMs) {
-            nextFrameTime = GetTickMs();
-            return;
-        }
-        SleepMs(static_cast<int>(nextFrameTime) - GetTickMs());
-    } else {
-        nextFrameTime = GetTickMs();
-    }
+    // Deadlines are start + n periods, fractions kept: waking a little late
+    // shortens the next wait instead of moving the whole schedule.
+    kit::SleepMsExact(NextFrameWait(nextFrameTime, kit::TickMsExact()));
 }
 
 bool StartGame(double* startTime, const std::function<void()>& beforeKitInit) {
-    *startTime = GetTickMs();
+    *startTime = kit::TickMsExact();
     assets::InstallArchiveFileLayer();
     SetWindowTitle("ぴたぴたボックス");
     SetWindowClassName("PitaPitaBox");
@@ -146,14 +154,12 @@ FrameLoopResult RunGameOnRefresh(double nextFrameTime, const std::function<Abstr
     // second on displays of any rate. Half a period of slack keeps a 60 Hz
     // display from skipping frames on timer jitter.
     kit::backend::CallOnEveryRefresh([end] {
-        const double now = GetTickMs();
+        const double now = kit::TickMsExact();
         if (now + FramePeriod / 2 < r.nextFrameTime) return true;
         bool more = DrawFrame(r.run);
         if (more) {
             // PaceFrame's schedule without its sleep: the refresh calls again.
-            r.nextFrameTime += FramePeriod;
-            const double after = GetTickMs();
-            if (r.nextFrameTime <= after || r.nextFrameTime - after > kLongestWaitMs) r.nextFrameTime = after;
+            NextFrameWait(r.nextFrameTime, kit::TickMsExact());
             // Escape belongs to the browser here (it leaves full screen).
             more = KeepGoing(r.run, false);
         }

@@ -25,12 +25,16 @@ struct FrameLoopResult {
 };
 
 // Frame pacing, separated out so it can be tested with a test clock: advances
-// nextFrameTime by one period and sleeps to it, or restarts the schedule from
-// the current time when the frame is late or the clock went backwards.
+// nextFrameTime by one period and sleeps to it. A frame a little late waits
+// not at all, so the next ones catch up; a frame very late, or a clock that
+// went backwards, restarts the schedule from the current time.
 void PaceFrame(double& nextFrameTime);
+// PaceFrame's schedule without its sleep: the wait, in ms, before the next
+// frame, given the clock's reading now (GetTickMs with its fraction).
+double NextFrameWait(double& nextFrameTime, double now);
 
 // Makes the kit's settings in the game's order; returns false when KitInit fails.
-// startTime receives the first GetTickMs reading, taken before any setting.
+// startTime receives the first clock reading (kit::TickMsExact), taken before any setting.
 // beforeKitInit runs once the settings are made (the data can be read) and
 // before KitInit, so work can start alongside the window's creation.
 bool StartGame(double* startTime, const std::function<void()>& beforeKitInit = {});

@@ -39,10 +39,19 @@ void FrameBench::SceneUpdating(const AbstractScene& scene) {
 }
 
 void FrameBench::FrameShown(long at) {
-    if (at == kCpuFrom) cpuAtFrom_ = CpuMs();
+    const auto now = std::chrono::steady_clock::now();
+    if (at == kCpuFrom) {
+        cpuAtFrom_ = CpuMs();
+        wallAtFrom_ = now;
+    }
     lastFrame_ = at;
-    if (firstFrameMs_ < 0) firstFrameMs_ = MsSince(programStart_);
+    lastShown_ = now;
+    if (firstFrameMs_ < 0) {
+        firstFrameMs_ = MsSince(programStart_);
+        firstFrameShown_ = now;
+    }
     frameMs_.push_back(MsSince(frameStart_));
+    frameEndSeconds_.push_back(std::chrono::duration<double>(now - firstFrameShown_).count());
     frameScene_.push_back(sceneNow_);
 }
 
@@ -74,12 +83,16 @@ void FrameBench::Print() const {
     std::printf("hand-over frames:");
     for (size_t i : handOvers_) {
         const int to = i + 1 < frameScene_.size() ? frameScene_[i + 1] : -1;
-        std::printf(" %zu %s>%s (%.1f ms)", i, frameScene_[i] >= 0 ? kSceneKindNames[frameScene_[i]] : "?",
-                    to >= 0 ? kSceneKindNames[to] : "?", frameMs_[i]);
+        std::printf(" %zu %s>%s (%.1f ms, at %.3f s)", i, frameScene_[i] >= 0 ? kSceneKindNames[frameScene_[i]] : "?",
+                    to >= 0 ? kSceneKindNames[to] : "?", frameMs_[i], frameEndSeconds_[i]);
     }
     std::printf("\n");
     std::printf("first frame shown %.1f ms after the program started\n", firstFrameMs_);
-    if (cpuAtFrom_ >= 0 && lastFrame_ > kCpuFrom)
+    if (cpuAtFrom_ >= 0 && lastFrame_ > kCpuFrom) {
+        const double frames = static_cast<double>(lastFrame_ - kCpuFrom);
         std::printf("CPU per frame (all threads, frames %ld to %ld): %.3f ms\n", kCpuFrom, lastFrame_,
-                    (CpuMs() - cpuAtFrom_) / static_cast<double>(lastFrame_ - kCpuFrom));
+                    (CpuMs() - cpuAtFrom_) / frames);
+        std::printf("frames a second (frames %ld to %ld): %.1f\n", kCpuFrom, lastFrame_,
+                    frames / std::chrono::duration<double>(lastShown_ - wallAtFrom_).count());
+    }
 }

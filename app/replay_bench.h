@@ -24,12 +24,17 @@ public:
     void Print() const;
 
 private:
-    // CPU per frame is counted from this frame on, past start-up's decoding.
-    static constexpr long kCpuFrom = 60;
+    // CPU per frame and frames a second are counted from this frame on, past
+    // start-up's decoding and the title's fade-in.
+    static constexpr long kCpuFrom = 120;
 
     std::chrono::steady_clock::time_point programStart_;
     std::chrono::steady_clock::time_point frameStart_;
     std::vector<double> frameMs_;
+    // Wall time from the first frame's present to each frame's: what the player
+    // sees, without the first scene's loading.
+    std::vector<double> frameEndSeconds_;
+    std::chrono::steady_clock::time_point firstFrameShown_, wallAtFrom_, lastShown_;
     std::vector<int> frameScene_;  // SceneKindOf each measured frame's scene before its Update
     int sceneNow_ = -1;
     const AbstractScene* scene_ = nullptr;

@@ -1,6 +1,8 @@
-// The runner's --capture files: the back screen of chosen frames as PNG.
+// The runner's --capture files: the back screen of chosen frames as PNG;
+// and its --frame-hashes file: a hash of every shown frame's screen.
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -15,4 +17,23 @@ public:
 
 private:
     std::multimap<long, std::string> files_;
+};
+
+class FrameHashes {
+public:
+    FrameHashes() = default;
+    FrameHashes(const FrameHashes&) = delete;
+    FrameHashes& operator=(const FrameHashes&) = delete;
+    ~FrameHashes();
+
+    // False (with a line on stderr) when path cannot be written.
+    bool Open(const std::string& path);
+    // Writes frame at's line, when a file is open.
+    void FrameShown(long at);
+    // False (with a line on stderr) when the file could not be written whole.
+    bool Close();
+
+private:
+    std::string path_;
+    std::FILE* file_ = nullptr;
 };

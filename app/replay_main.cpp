@@ -83,10 +83,13 @@ int main(int argc, char** argv) {
     kit::SetHeadless(!options.window);
     kit::SetScriptedDevices(true);
     if (options.window) {
-        kit::SetStartWindowed(true);
+        kit::SetStartWindowed(!options.fullScreen);
         options.realTime = false;
     }
     kit::SeedRandom(1);
+    kit::SetUnchangedFrameSkip(!options.drawEveryFrame);
+    FrameHashes hashes;
+    if (!options.frameHashesPath.empty() && !hashes.Open(options.frameHashesPath)) return 2;
 
     bool failed = false;
     FrameBench bench(programStart);
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
     hooks.afterPresent = [&](long n) {
         const long at = frameBase + n;
         if (options.bench) bench.FrameShown(at);
+        hashes.FrameShown(at);
         if (!captures.FrameShown(at)) failed = true;
         if (options.random) watch.FrameShown(at);
         if (options.realTime) pacer.FrameShown();
@@ -156,6 +160,8 @@ int main(int argc, char** argv) {
     if (!captures.AllShown(result.frames - (result.sceneEnded ? 1 : 0))) failed = true;
     if (options.bench) bench.Print();
     if (options.random) watch.Print(options.seed, games, failed);
+    if (!hashes.Close()) failed = true;
+    std::printf("%ld frames repeated the last one and were not drawn again\n", kit::UnchangedFrameCount());
     std::printf("ran %ld frames; %s\n", result.frames, result.sceneEnded ? "the game ended" : "frame limit reached");
     return failed ? 1 : 0;
 }

@@ -10,7 +10,8 @@
 
 const char* const kReplayUsage =
     "usage: pitapita-replay [--frames N] [--input FILE | --random SEED] [--capture N:FILE.png]... [--scene NAME]\n"
-    "                       [--bench] [--preload] [--real-time] [--window] [--no-text] [--lang LANG]\n"
+    "                       [--bench] [--preload] [--real-time] [--window] [--full-screen] [--no-text] [--lang LANG]\n"
+    "                       [--draw-every-frame] [--frame-hashes FILE]\n"
     "  --frames N            run N frames (fewer if the game ends); default: the frames of --input\n"
     "  --input FILE          one line per frame: BUTTONS(hex) STICKX STICKY POINTERX POINTERY\n"
     "                        (\"- -\" leaves the pointer alone, \"N*\" repeats a line, \"#\" comments)\n"
@@ -22,8 +23,11 @@ const char* const kReplayUsage =
     "  --preload             decode the later scenes' pictures on a helper thread from the start, as the game does\n"
     "  --real-time           take 1/60 s of wall time per frame, as a player would, so the helper has its time\n"
     "  --window              run in a real window with sound, on the real clock, still fed by the script\n"
+    "  --full-screen         with --window: full screen on the desktop, as the game starts\n"
     "  --no-text             draw no text: the screens as the texts' backgrounds, for measuring their contrast\n"
-    "  --lang LANG           the texts in this language (en, ja); without it as written, whatever the locale\n";
+    "  --lang LANG           the texts in this language (en, ja); without it as written, whatever the locale\n"
+    "  --draw-every-frame    draw and present a frame in full even when its drawing repeats the last frame's\n"
+    "  --frame-hashes FILE   write a hash of each shown frame's screen, a line per frame\n";
 
 namespace {
 
@@ -52,11 +56,15 @@ bool ParseReplayOptions(int argc, char** argv, ReplayOptions* options, std::stri
             options->window = true;
         } else if (arg == "--no-text") {
             options->noText = true;
+        } else if (arg == "--full-screen") {
+            options->fullScreen = true;
+        } else if (arg == "--draw-every-frame") {
+            options->drawEveryFrame = true;
         } else if (arg == "--help" || arg == "-h") {
             *error = "";
             return false;
         } else if (arg == "--frames" || arg == "--input" || arg == "--capture" || arg == "--scene" ||
-                   arg == "--random" || arg == "--lang") {
+                   arg == "--random" || arg == "--lang" || arg == "--frame-hashes") {
             if (!hasValue) {
                 *error = arg + " needs a value";
                 return false;
@@ -69,6 +77,8 @@ bool ParseReplayOptions(int argc, char** argv, ReplayOptions* options, std::stri
                 }
             } else if (arg == "--lang") {
                 options->language = value;
+            } else if (arg == "--frame-hashes") {
+                options->frameHashesPath = value;
             } else if (arg == "--input") {
                 options->inputPath = value;
             } else if (arg == "--random") {

@@ -20,6 +20,9 @@ struct ReplayOptions {
     uint64_t seed = 0;
     bool noText = false;
     std::string language;
+    bool fullScreen = false;
+    bool drawEveryFrame = false;
+    std::string frameHashesPath;
 };
 
 extern const char* const kReplayUsage;

@@ -5,11 +5,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "kit/bytes_keyed_store.h"
 #include "kit/draw/backscreen.h"
+#include "kit/draw/frame_record.h"
 #include "kit/files.h"
 #include "kit/log.h"
 #include "kit/text/default_font.h"
@@ -154,9 +156,14 @@ int DrawFontText(int x, int y, const char* text, unsigned int colour, int fontHa
     if (fontHandle == kDefaultFont) return DrawDefaultText(x, y, text, colour, edgeColour);
     if (!kit::FontOfHandle(fontHandle)) return -1;
     if (!text || !*text || kit::TextHidden()) return 0;
-    kit::BackScreenSink sink(colour, edgeColour);
-    kit::LayOutFontText(fontHandle, text, x, y, &sink);
-    return 0;
+    std::string copy = text;
+    kit::CallKey key(kit::DrawCall::DrawFontText);
+    key.Add(int64_t{x}).Add(int64_t{y}).Add(copy).Add(int64_t{colour}).Add(int64_t{fontHandle}).Add(int64_t{edgeColour});
+    return kit::RecordDrawing(key, [=, copy = std::move(copy)] {
+        kit::BackScreenSink sink(colour, edgeColour);
+        kit::LayOutFontText(fontHandle, copy, x, y, &sink);
+        return 0;
+    });
 }
 
 int DrawFontTextF(int x, int y, unsigned int colour, int fontHandle, const char* format, ...) {
@@ -186,6 +193,7 @@ int CanDrawFontText(int fontHandle, const char* text) {
 }
 
 int ReleaseFont(int handle) {
+    kit::ForgetLastFrame();
     switch (kit::KindOfHandle(handle)) {
         case kit::HandleKind::Font: return kit::Fonts().Release(handle) ? 0 : -1;
         case kit::HandleKind::Image: return kit::ReleaseImageHandle(handle);
@@ -195,6 +203,7 @@ int ReleaseFont(int handle) {
 }
 
 int ReleaseAllFonts() {
+    kit::ForgetLastFrame();
     kit::Fonts().ReleaseAll();
     return 0;
 }

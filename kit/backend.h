@@ -52,6 +52,9 @@ void WindowedSize(int* width, int* height);
 // True when the platform took the full screen toggle itself (a page's full
 // screen, which the browser leaves on Escape); false to toggle the window.
 bool ToggleOwnFullScreen();
+// Whether a shown window is on the screen at once (a page's canvas), rather
+// than once the window system exposes it (what is sent before is lost).
+bool WindowOnScreenWhenShown();
 
 // ---- text -------------------------------------------------------------------------
 // A face the default font may use, best first.

@@ -48,6 +48,7 @@ void WindowedSize(int* width, int* height) {
     *height = w * kScreenHeight / kScreenWidth;
 }
 bool ToggleOwnFullScreen() { return false; }
+bool WindowOnScreenWhenShown() { return false; }
 
 namespace {
 

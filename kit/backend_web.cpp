@@ -62,6 +62,7 @@ bool ToggleOwnFullScreen() {
     EM_ASM(if (Module.toggleFullscreen) Module.toggleFullscreen(););
     return true;
 }
+bool WindowOnScreenWhenShown() { return true; }
 
 // The same files at the same paths as on a Debian desktop: the web page
 // places them there, and the wasm runner under node reads the host's own.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +29,21 @@ double ClockNowMsExact() {
 }
 
 int64_t ClockNowMs() { return static_cast<int64_t>(ClockNowMsExact()); }
+
+double TickMsExact() {
+    const double now = ClockNowMsExact();
+    const double whole = std::floor(now);
+    return static_cast<double>(static_cast<int64_t>(whole) & 0x7FFFFFFF) + (now - whole);
+}
+
+void SleepMsExact(double ms) {
+    if (!(ms > 0)) return;
+    if (virtualClock) {
+        virtualNowMs += ms;
+    } else {
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+    }
+}
 
 void UseVirtualClock(int64_t startMs) {
     virtualClock = true;

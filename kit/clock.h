@@ -12,6 +12,12 @@ int64_t ClockNowMs();
 // Fractional milliseconds, for audio positions.
 double ClockNowMsExact();
 
+// GetTickMs with its fraction, wrapping at the same 2^31 ms, so the frame
+// clock's deadlines lose nothing to whole milliseconds.
+double TickMsExact();
+// Waits ms, fraction included; the virtual clock moves by exactly ms.
+void SleepMsExact(double ms);
+
 // Switches to virtual time starting at startMs; the kit then never waits for real.
 void UseVirtualClock(int64_t startMs = 0);
 void UseRealClock();

@@ -26,6 +26,13 @@ void SetScriptedPointer(int x, int y);
 // real presenting path): the pad, mouse and keyboard are then not read.
 void SetScriptedDevices(bool scripted);
 
+// On by default: a frame whose drawing calls repeat the last frame's is
+// neither drawn nor presented (kit/draw/frame_record.h). Off, every frame is
+// drawn in full, to show the two give the same pictures. Made between frames.
+void SetUnchangedFrameSkip(bool enabled);
+// How many frames were found unchanged so far.
+long UnchangedFrameCount();
+
 // Makes RandomUpTo's sequence repeatable; without it the first draw seeds
 // from the system's entropy.
 void SeedRandom(uint64_t seed);

@@ -9,7 +9,7 @@ PACKAGES="build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-dejavu-core fonts-motoya-l-maruberi
-  lame strace xvfb xauth libx11-dev xdotool
+  lame strace xvfb xauth libx11-dev libpixman-1-dev xdotool
   desktop-file-utils appstream appstream-util
   python3 python3-pil python3-numpy python3-scipy
   debhelper dpkg-dev lintian

@@ -4,7 +4,7 @@
 # memory, CPU per frame at the title and in play, the block decoders against
 # memcpy and the board step at 30,000 pieces.
 # Usage: performance-report.sh BUILD_DIR [OUT.md]
-# The real-window figures need Xvfb (display :$PERF_DISPLAY, default :97);
+# The real-window figures need Xvfb (each run on a display of its own, picked by Xvfb);
 # without it those rows say so.
 set -eu
 build="$(cd "$1" && pwd)"
@@ -26,7 +26,7 @@ runner() {
   local name="$1"
   shift
   cp "$src/data/rankingdata.txt" "$work/rankingdata.txt"
-  (cd "$work" && /usr/bin/time -f "%M" -o "$work/$name.rss" "$build/pitapita-replay" "$@" >"$work/$name.txt" 2>&1) || {
+  (cd "$work" && /usr/bin/time -f "%M" -o "$work/$name.rss" ${pin:-} "$build/pitapita-replay" "$@" >"$work/$name.txt" 2>&1) || {
     echo "performance-report: the runner failed ($*):" >&2
     cat "$work/$name.txt" >&2
     exit 1
@@ -37,21 +37,73 @@ echo "== whole game, headless, preloading given a player's wall time"
 runner headless --input "$script" --bench --preload --real-time
 
 window=no
-display="${PERF_DISPLAY:-97}"
+display=""
 if command -v Xvfb >/dev/null; then
-  Xvfb ":$display" -screen 0 1920x1080x24 >/dev/null 2>&1 &
+  # The server picks a free display and tells it on descriptor 3.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 3>"$work/dpy-whole" >/dev/null 2>&1 &
   xvfb_pid=$!
-  sleep 1
-  if kill -0 "$xvfb_pid" 2>/dev/null; then
+  for _ in $(seq 50); do [ -s "$work/dpy-whole" ] && break; sleep 0.1; done
+  display=$(cat "$work/dpy-whole" 2>/dev/null || true)
+  if [ -n "$display" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
     window=yes
     export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
     echo "== whole game in a real window (Xvfb :$display, SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-default})"
     runner window --input "$script" --bench --preload --window
-    echo "== title and play, 600 frames each, in a real window"
-    runner title --scene title --frames 600 --bench --window
-    runner play --scene play:0 --frames 600 --bench --window
+    echo "== the game's own start-up, full screen"
+    mkdir -p "$work/xdg"
+    for run in $(seq "${RUNS:-5}"); do
+      (cd "$src/data" && XDG_DATA_HOME="$work/xdg" timeout 3 "$build/pitapita" >"$work/start-$run.txt" 2>&1) || true
+    done
   fi
 fi
+
+# Each screen size on its own Xvfb (pinned to core $PERF_XVFB_CORE), the programs on
+# cores $PERF_CORES: the floor (a still picture presented every frame), the title
+# left alone and stage 1 left alone, full screen, and then in the game's 1280x720
+# window on a 1920x1080 screen; each $RUNS times, the medians reported.
+RUNS="${RUNS:-5}"
+cores="${PERF_CORES:-0,1}"
+xvfb_core="${PERF_XVFB_CORE:-2}"
+sizes=""
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "-" }'; }
+# measure_size NAME WIDTHxHEIGHT [--window]: $work/size-NAME.txt gets one line of medians.
+measure_size() {
+  local name="$1" size="$2" how="$3" dpyfile="$work/dpy-$1" pid shown=""
+  taskset -c "$xvfb_core" Xvfb -displayfd 3 -screen 0 "${size}x24" 3>"$dpyfile" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 50); do [ -s "$dpyfile" ] && break; sleep 0.1; done
+  if ! [ -s "$dpyfile" ]; then kill "$pid" 2>/dev/null; echo "performance-report: no Xvfb for $size" >&2; return; fi
+  local screen_args="--full-screen" floor_args=""
+  pin="taskset -c $cores"
+  [ "$how" = window ] && screen_args="" && floor_args="--window"
+  for run in $(seq "$RUNS"); do
+    DISPLAY=":$(cat "$dpyfile")" SDL_AUDIODRIVER=dummy taskset -c "$cores" "$build/bench_floor_present" $floor_args 5 \
+      >"$work/floor-$name-$run.txt" 2>&1
+    DISPLAY=":$(cat "$dpyfile")" runner "title-$name-$run" --scene title --frames 420 --bench --window $screen_args
+    DISPLAY=":$(cat "$dpyfile")" runner "play-$name-$run" --scene play:0 --frames 900 --bench --window $screen_args
+  done
+  pin=""
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  local f
+  f() { for run in $(seq "$RUNS"); do sed -nE "$2" "$work/$1-$name-$run.txt" | head -1; done | median; }
+  echo "$(f floor 's/.*: ([0-9.]+) frames a second.*/\1/p') $(f floor 's/.*CPU per frame ([0-9.]+) ms.*/\1/p')" \
+    "$(f title 's/^frames a second .*: ([0-9.]+)$/\1/p') $(f title 's/^CPU per frame .*: ([0-9.]+) ms$/\1/p')" \
+    "$(f play 's/^frames a second .*: ([0-9.]+)$/\1/p') $(f play 's/^CPU per frame .*: ([0-9.]+) ms$/\1/p')" \
+    "$(f play 's/.* play>result \([0-9.]+ ms, at ([0-9.]+) s\).*/\1/p')" >"$work/size-$name.txt"
+  sizes="$sizes $name"
+}
+if [ "$window" = yes ] && command -v taskset >/dev/null; then
+  for size in 1366x768 1920x1080 2560x1440 3840x2160; do
+    echo "== $size full screen, $RUNS runs"
+    measure_size "$size" "$size" full
+  done
+  echo "== 1280x720 window on 1920x1080, $RUNS runs"
+  measure_size window 1920x1080 window
+fi
+
+echo "== reading the game's data loose and from an archive"
+"$build/bench_archive_read" >"$work/archive.txt" 2>&1
 
 echo "== block decoders and the board step"
 "$build/bench_codec_decode" >"$work/codec.txt" 2>&1
@@ -113,15 +165,33 @@ mkdir -p "$(dirname "$out")"
   echo "| headless whole game: frames over 16.7 ms | $(scene_rows "$work/headless.txt" | awk -F'|' '{ s += $7 } END { print s }'), the worst $(field "$work/headless.txt" '^frame time .* worst ([0-9.]+ ms)$') |"
   echo "| headless whole game: peak resident memory | $(mb "$work/headless.rss") |"
   if [ "$window" = yes ]; then
-    echo "| real window: start-up to the first frame shown | $(field "$work/window.txt" '^first frame shown ([0-9.]+) ms.*') ms |"
+    starts=$(for f in "$work"/start-*.txt; do sed -nE 's/.*first frame shown ([0-9]+) ms after.*/\1/p' "$f"; done | sort -n | tr '\n' ' ')
+    echo "| the game (build/pitapita, full screen 1920x1080): first frame shown, its own log, each start | ${starts:-not seen} ms |"
     echo "| real window: peak resident memory over the whole game | $(mb "$work/window.rss") |"
-    echo "| real window: CPU per frame at the title (all threads) | $(field "$work/title.txt" '^CPU per frame .*: ([0-9.]+ ms)$') |"
-    echo "| real window: CPU per frame in play, stage 1 (all threads) | $(field "$work/play.txt" '^CPU per frame .*: ([0-9.]+ ms)$') |"
   else
     echo "| real window | not measured: no Xvfb |"
   fi
+  echo "| reading the game's data: archive against loose files | $(field "$work/archive.txt" '^  archive \/ loose: ([0-9.]+x).*') ($(field "$work/archive.txt" '^([0-9]+ files, [0-9.]+ MB);.*')) |"
   decode_row "codec block"
   decode_row "Huffman block"
   echo "| board step, 30,000 pieces | $board |"
+  if [ -n "$sizes" ]; then
+    echo
+    echo "Per screen size, medians of $RUNS runs (the programs on cores $cores, Xvfb on core $xvfb_core):"
+    echo "the floor presents one still 1920x1080 picture every frame through the kit's presenting path"
+    echo '(`bench_floor_present`); the title is left alone from frame 120 on (past its fade-in), stage 1'
+    echo "is left alone until its time is up (841 updates, 14.0 s at 60 fps), timed from its first frame shown to the"
+    echo "result's. CPU per frame counts all threads."
+    echo
+    echo "| screen | floor fps | floor CPU ms | title fps | title CPU ms | title / floor | title, share of a core | play fps | play CPU ms | stage 1 s |"
+    echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"
+    for name in $sizes; do
+      read -r ffps fcpu tfps tcpu pfps pcpu stage <"$work/size-$name.txt"
+      label="$name full screen"
+      [ "$name" = window ] && label="1280x720 window"
+      awk -v l="$label" -v ffps="$ffps" -v fcpu="$fcpu" -v tfps="$tfps" -v tcpu="$tcpu" -v pfps="$pfps" -v pcpu="$pcpu" -v st="$stage" \
+        'BEGIN { printf "| %s | %s | %s | %s | %s | %.2fx | %.1f%% | %s | %s | %s |\n", l, ffps, fcpu, tfps, tcpu, (fcpu > 0 ? tcpu / fcpu : 0), tcpu * tfps / 10, pfps, pcpu, st }'
+    done
+  fi
 } >"$out"
 echo "wrote $out"

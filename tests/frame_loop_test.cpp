@@ -20,22 +20,25 @@ protected:
     void TearDown() override { kit::UseRealClock(); }
 };
 
-TEST_F(Pacing, SleepsToTheDeadlineOrRestartsTheSchedule) {
+TEST_F(Pacing, SleepsToTheDeadlineCatchesUpOrRestartsTheSchedule) {
     constexpr double kWrap = 2147483648.0;  // GetTickMs wraps here
     struct Case {
         const char* what;
         double clock;            // the kit clock when pacing starts (full width)
         double deadlineBefore;   // nextFrameTime before the frame's pacing
-        double slept;            // expected virtual time spent in SleepMs
+        double slept;            // expected virtual time spent sleeping
         double deadlineAfter;
     } cases[] = {
         {"first frame: the start time is long past", 250, 0, 0, 250},
-        {"on schedule", 100, 100, 16, 100 + FramePeriod},
-        {"late frame: no wait, the schedule restarts", 140, 100, 0, 140},
-        {"deadline fraction dropped: 500.9 at 500", 500, 500.9 - FramePeriod, 0, 500.9},
-        {"exactly on time counts as late", 500, 500 - FramePeriod, 0, 500},
+        {"on schedule: the whole period, fraction kept", 100, 100, FramePeriod, 100 + FramePeriod},
+        {"woken late within the millisecond: the rest of the period", 100.4, 100, FramePeriod - 0.4,
+         100 + FramePeriod},
+        {"a little late: no wait, the deadline kept", 120, 100, 0, 100 + FramePeriod},
+        {"late by two periods and more: the schedule restarts", 160, 100, 0, 160},
+        {"a fraction of a millisecond to wait", 500.25, 500.9 - FramePeriod, 500.9 - 500.25, 500.9},
+        {"exactly on time: no wait", 500, 500 - FramePeriod, 0, 500},
         {"clock wrapped past 2^31", kWrap + 5, kWrap - 10, 0, 5},
-        {"clock stepped back a little: one longer frame", 90, 100, 26, 100 + FramePeriod},
+        {"clock stepped back a little: one longer frame", 90, 100, 100 + FramePeriod - 90, 100 + FramePeriod},
         {"clock stepped back far: restart", 50, 1000, 0, 50},
     };
     for (const Case& c : cases) {
@@ -43,8 +46,8 @@ TEST_F(Pacing, SleepsToTheDeadlineOrRestartsTheSchedule) {
         kit::SetVirtualClock(c.clock);
         double deadline = c.deadlineBefore;
         PaceFrame(deadline);
-        EXPECT_EQ(kit::ClockNowMsExact() - c.clock, c.slept) << c.what;
-        EXPECT_NEAR(deadline, c.deadlineAfter, 1e-9) << c.what;
+        EXPECT_NEAR(kit::ClockNowMsExact() - c.clock, c.slept, 1e-6) << c.what;
+        EXPECT_NEAR(deadline, c.deadlineAfter, 1e-6) << c.what;
     }
 }
 
@@ -53,8 +56,27 @@ TEST_F(Pacing, KeepsTheFractionSoSixtyFramesTakeOneSecond) {
     double deadline = 0;
     for (int frame = 0; frame < 600; ++frame) PaceFrame(deadline);
     // Losing the 2/3 ms each frame would end at 9600.
-    EXPECT_GE(kit::ClockNowMs(), 9999);
-    EXPECT_LE(kit::ClockNowMs(), 10000);
+    EXPECT_NEAR(kit::ClockNowMsExact(), 10000, 1e-6);
+}
+
+// Sixty frames of 2 ms of work each, one of them slower; the clock at the end.
+double SixtyFramesWithOneSlow(double slowMs) {
+    kit::UseVirtualClock(0);
+    double deadline = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        kit::AdvanceVirtualClock(frame == 10 ? slowMs : 2);
+        PaceFrame(deadline);
+    }
+    return kit::ClockNowMsExact();
+}
+
+TEST_F(Pacing, ALateFrameIsCaughtUpALongStallIsNot) {
+    // A frame 8 ms over its period: the next frame starts at once and the
+    // second still took 60 periods, as the game's clock counts it.
+    EXPECT_NEAR(SixtyFramesWithOneSlow(25), 60 * FramePeriod, 1e-6);
+    // A 200 ms stall: the frames after it keep their 1/60 s each instead of
+    // running twelve frames back to back.
+    EXPECT_NEAR(SixtyFramesWithOneSlow(200), 10 * FramePeriod + 200 + 49 * FramePeriod, 1e-6);
 }
 
 // A scene that logs what it sees of the pad in Update and Draw.

@@ -156,6 +156,9 @@ int DifferentBlocks(const Blocks& a, const Blocks& b, const std::vector<Rect>& m
 
 class RealWindow : public ::testing::Test {
 protected:
+    explicit RealWindow(int screenWidth = kWindowWidth, int screenHeight = kWindowHeight)
+        : screenWidth_(screenWidth), screenHeight_(screenHeight) {}
+
     void SetUp() override {
         for (const char* program : {"Xvfb", "xdotool"})
             if (!OnPath(program)) GTEST_SKIP() << program << " is missing (scripts/install-deps.sh installs it)";
@@ -165,7 +168,7 @@ protected:
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
         ASSERT_TRUE(xvfb_.Start({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
-                                 std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight) + "x24",
+                                 std::to_string(screenWidth_) + "x" + std::to_string(screenHeight_) + "x24",
                                  "-nolisten", "tcp"},
                                 "", {}, (scratch_ / "xvfb.log").string(), pipeFds[1]));
         close(pipeFds[1]);
@@ -228,6 +231,7 @@ protected:
         EXPECT_LE(DifferentBlocks(a, b, masks, 12.0), 4) << what << ": see " << scratch_;
     }
 
+    const int screenWidth_, screenHeight_;
     fs::path scratch_;
     std::string display_;
     Child xvfb_;
@@ -455,6 +459,38 @@ TEST_F(RealWindow, TheInstalledPackagesPlayFromTheirArchive) {
     EXPECT_EQ(Slurp(scratch_ / "xdg" / "pitapitabox" / "rankingdata.txt"), Slurp(data / "rankingdata.txt"));
     EXPECT_EQ(TreeListing(root), installed) << "the game wrote into its install folder";
     EXPECT_TRUE(fs::is_empty(elsewhere)) << "the game wrote into its working folder";
+}
+
+// On a screen of the back screen's own size the game draws straight into
+// the window's surface. SDL may replace that surface at any event (another
+// client reading the screen was enough); drawing on into the old one crashed.
+class RealWindowAtBackScreenSize : public RealWindow {
+protected:
+    RealWindowAtBackScreenSize() : RealWindow(1920, 1080) {}
+};
+
+TEST_F(RealWindowAtBackScreenSize, KeepsShowingTheGameWhileAnotherClientReadsTheScreen) {
+    Child game;
+    StartGame(&game);
+    std::this_thread::sleep_for(2500ms);  // past the title's fade-in
+    kit::RgbaPicture shown;
+    for (int i = 0; i < 20; ++i) {
+        shown = Screen("6-title");
+        std::this_thread::sleep_for(50ms);
+    }
+    X("key Down");
+    std::this_thread::sleep_for(300ms);
+    const kit::RgbaPicture moved = Screen("7-title-help");
+    ASSERT_EQ(shown.width, 1920);
+#ifndef PITAPITA_SANITIZED_BUILD  // its frames are too slow for the fade-in to be over by now
+    const kit::RgbaPicture runner = Runner("6-title", "title", "120* 0 0 0 - -\n");
+    const Blocks a = Average(shown, kBlock), b = Average(runner, kBlock);
+    EXPECT_LE(DifferentBlocks(a, b, {}, 12.0), 4) << "see " << scratch_;
+    // The menu's choice moved: the picture is still the game's, drawn anew.
+    EXPECT_GT(DifferentBlocks(Average(moved, kBlock), a, {}, 12.0), 4) << "see " << scratch_;
+#endif
+    X("key Escape");
+    EXPECT_EQ(game.WaitForExit(3000ms), 0) << Slurp(log_);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // PITAPITA_UPDATE_GOLDEN=1 (make golden) the run writes them instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,31 +52,42 @@ std::vector<Capture> CapturesIn(const std::string& script) {
     return captures;
 }
 
+// The runner in a fresh working folder, playing the whole game script with
+// the given options, writing every named capture into the folder.
+struct GameRun {
+    ScratchRanking folder;
+    CommandRun output;
+};
+
+void RunWholeGame(const std::vector<Capture>& captures, const std::string& options, GameRun* run) {
+    // PITAPITA_REPLAY_RESOURCE names another Resource folder to play from (the
+    // browser bundle's, with its fonts cut: make test-web).
+    const char* otherResource = std::getenv("PITAPITA_REPLAY_RESOURCE");
+    fs::create_directory_symlink(otherResource ? fs::path(otherResource) : kSource / "data/Resource",
+                                 run->folder.folder / "Resource");
+    fs::copy_file(kSource / "data/rankingdata.txt", run->folder.file);
+    // PITAPITA_REPLAY_RUNNER names another build of the runner to play the
+    // same game (the wasm one under node: make test-web).
+    const char* otherRunner = std::getenv("PITAPITA_REPLAY_RUNNER");
+    const std::string runner = otherRunner ? otherRunner : "'" PITAPITA_BINARY_DIR "/pitapita-replay'";
+    std::string command = "cd '" + run->folder.folder.string() + "' && " + runner + " --input '" +
+                          kScript.string() + "' --frames 5000 " + options;
+    for (const Capture& c : captures)
+        command += " --capture " + std::to_string(c.frame) + ":" + (run->folder.folder / (c.name + ".png")).string();
+    run->output = RunCommand(command + " 2>&1");
+}
+
 // language: the runner's --lang, "" for the texts as written.
 void PlayWholeGame(const std::string& language, const fs::path& goldenFolder) {
     const std::string script = ScratchRanking::ReadFile(kScript);
     ASSERT_FALSE(script.empty()) << kScript;
     const std::vector<Capture> captures = CapturesIn(script);
 
-    ScratchRanking run;  // the game's working folder
-    // PITAPITA_REPLAY_RESOURCE names another Resource folder to play from (the
-    // browser bundle's, with its fonts cut: make test-web).
-    const char* otherResource = std::getenv("PITAPITA_REPLAY_RESOURCE");
-    fs::create_directory_symlink(otherResource ? fs::path(otherResource) : kSource / "data/Resource", run.folder / "Resource");
-    fs::copy_file(kSource / "data/rankingdata.txt", run.file);
-
-    // PITAPITA_REPLAY_RUNNER names another build of the runner to play the
-    // same game (the wasm one under node: make test-web).
-    const char* otherRunner = std::getenv("PITAPITA_REPLAY_RUNNER");
-    const std::string runner = otherRunner ? otherRunner : "'" PITAPITA_BINARY_DIR "/pitapita-replay'";
-    std::string command = "cd '" + run.folder.string() + "' && " + runner + " --input '" +
-                          kScript.string() + "' --frames 5000";
-    if (!language.empty()) command += " --lang " + language;
-    for (const Capture& c : captures)
-        command += " --capture " + std::to_string(c.frame) + ":" + (run.folder / (c.name + ".png")).string();
-    const CommandRun game = RunCommand(command + " 2>&1");
-    ASSERT_TRUE(game.succeeded) << game.output;
-    EXPECT_NE(game.output.find("; the game ended\n"), std::string::npos) << game.output;
+    GameRun game;
+    RunWholeGame(captures, language.empty() ? "" : "--lang " + language, &game);
+    const ScratchRanking& run = game.folder;
+    ASSERT_TRUE(game.output.succeeded) << game.output.output;
+    EXPECT_NE(game.output.output.find("; the game ended\n"), std::string::npos) << game.output.output;
 
     const ParsedRanking ranking = ParseRanking(run.Read());
     ASSERT_EQ(ranking.entries.size(), 5u) << run.Read();
@@ -116,5 +128,35 @@ TEST(WholeGame, PlaysFromTheTitleToTheEndOfTheCreditsAndKeepsTheNewName) { PlayW
 // Not under WholeGame: the browser's runner under node (make test-web) plays
 // that one, and its catalogues travel with the page instead.
 TEST(EnglishGame, PlaysFromTheTitleToTheEndOfTheCreditsInEnglish) { PlayWholeGame("en", kGolden / "en"); }
+
+// Frames that repeat the last one are neither drawn nor presented: the game
+// played with that and without it shows the same screen in every frame.
+TEST(UnchangedFrames, SkippingThemChangesNoFrameOfTheWholeGame) {
+    const std::string script = ScratchRanking::ReadFile(kScript);
+    ASSERT_FALSE(script.empty()) << kScript;
+    const std::vector<Capture> captures = CapturesIn(script);
+    GameRun skipping, drawingAll;
+    RunWholeGame(captures, "--frame-hashes hashes.txt", &skipping);
+    RunWholeGame(captures, "--frame-hashes hashes.txt --draw-every-frame", &drawingAll);
+    ASSERT_TRUE(skipping.output.succeeded) << skipping.output.output;
+    ASSERT_TRUE(drawingAll.output.succeeded) << drawingAll.output.output;
+    // The still title and the ranking repeat their frames for a while.
+    const std::string& said = skipping.output.output;
+    const size_t at = said.find(" frames repeated the last one");
+    ASSERT_NE(at, std::string::npos) << said;
+    EXPECT_GT(std::stol(said.substr(said.rfind('\n', at) + 1)), 50) << said;
+    EXPECT_NE(("\n" + drawingAll.output.output).find("\n0 frames repeated the last one"), std::string::npos)
+        << drawingAll.output.output;
+
+    const std::string hashes = ScratchRanking::ReadFile(skipping.folder.folder / "hashes.txt");
+    EXPECT_GT(std::count(hashes.begin(), hashes.end(), '\n'), 1000);
+    EXPECT_TRUE(hashes == ScratchRanking::ReadFile(drawingAll.folder.folder / "hashes.txt"))
+        << "the frame hashes differ; compare " << skipping.folder.folder << " with " << drawingAll.folder.folder;
+    for (const Capture& c : captures) {
+        const std::string shown = ScratchRanking::ReadFile(skipping.folder.folder / (c.name + ".png"));
+        EXPECT_FALSE(shown.empty()) << c.name;
+        EXPECT_TRUE(shown == ScratchRanking::ReadFile(drawingAll.folder.folder / (c.name + ".png"))) << c.name;
+    }
+}
 
 }  // namespace

@@ -19,6 +19,12 @@ using assets::kNotPresent;
 // otherwise be Huffman-coded for a 1% gain and read at a third of the speed).
 bool WorthPacking(size_t packed, size_t plain) { return packed + plain / 16 < plain; }
 
+// Huffman decoding gives a few hundred MB a second, slower than reading the
+// bytes it saves from the page cache or a disk: the font members it saved a
+// sixth of made the whole archive read three times slower than loose files.
+// It pays for its time only on a member it more than halves.
+bool WorthHuffman(size_t coded, size_t plain) { return coded < plain / 2; }
+
 class Writer {
 public:
     Writer(const ArchiveWriteOptions& options, std::vector<uint8_t>* out, ArchiveWriteStats* stats)
@@ -160,7 +166,7 @@ private:
             const std::vector<uint8_t>& source = limited ? coded : packed;
             std::vector<uint8_t> block = EncodeHuffmanBlock(source.data(), source.size());
             const uint64_t runSize = block.size() + (limited ? packed.size() - 2 * half : 0);
-            if (node.huffman == Packing::kAlways || WorthPacking(runSize, packed.size())) {
+            if (node.huffman == Packing::kAlways || WorthHuffman(runSize, packed.size())) {
                 entry->huffmanSize = block.size();
                 run = std::move(block);
                 if (limited) run.insert(run.end(), packed.begin() + half, packed.end() - half);

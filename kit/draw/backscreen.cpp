@@ -5,16 +5,21 @@
 #include <vector>
 
 #include "kit/draw/draw_queue.h"
+#include "kit/draw/frame_record.h"
 #include "kit/kit.h"
 #include "kit/draw/span_blend.h"
 
 namespace kit {
 namespace {
 
-std::vector<uint32_t>& Screen() {
+uint32_t* OwnPixels() {
     static std::vector<uint32_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
-    return pixels;
+    return pixels.data();
 }
+
+uint32_t* placedPixels = nullptr;  // elsewhere than its own (MoveBackScreen)
+
+uint32_t* Screen() { return placedPixels ? placedPixels : OwnPixels(); }
 
 DrawState drawState;
 bool clearPending = false;
@@ -122,17 +127,32 @@ constexpr long kPrefetchRuns = 12;
 
 }  // namespace
 
-uint32_t* BackScreenPixels() {
+const uint32_t* BackScreenForReading() {
+    RunHeldBackDrawings();
     FlushDrawQueue();
     if (clearPending) {
-        std::memset(Screen().data(), 0, sizeof(uint32_t) * kScreenWidth * kScreenHeight);
+        std::memset(Screen(), 0, sizeof(uint32_t) * kScreenWidth * kScreenHeight);
         clearPending = false;
     }
-    return Screen().data();
+    return Screen();
+}
+
+void MoveBackScreen(uint32_t* pixels) {
+    const uint32_t* from = BackScreenForReading();
+    uint32_t* to = pixels ? pixels : OwnPixels();
+    if (to != from) std::memcpy(to, from, sizeof(uint32_t) * kScreenWidth * kScreenHeight);
+    placedPixels = pixels;
+}
+
+uint32_t* BackScreenPixels() {
+    // Written from outside the drawing calls, the picture is no longer what they made.
+    ForgetThisFrame();
+    BackScreenForReading();
+    return Screen();
 }
 
 uint32_t* QueuedScreenPixels(bool overwritesAll) {
-    uint32_t* const screen = Screen().data();
+    uint32_t* const screen = Screen();
     if (overwritesAll) {
         DiscardDrawQueue();
     } else if (clearPending) {
@@ -146,7 +166,10 @@ uint32_t* QueuedScreenPixels(bool overwritesAll) {
 }
 
 const DrawState& CurrentDrawState() { return drawState; }
-void ResetDrawState() { drawState = DrawState{}; }
+void ResetDrawState() {
+    ForgetLastFrame();  // the state a frame starts in is part of what it draws
+    drawState = DrawState{};
+}
 
 uint32_t ApplyBrightness(uint32_t rgb) {
     const DrawState& s = drawState;
@@ -252,30 +275,43 @@ void PaintCoverage(int x, int y, int width, int height, const uint8_t* mask, int
 }  // namespace kit
 
 int SetBlendMode(int mode, int param) {
-    kit::drawState.blendMode = mode == 1 ? 1 : 0;
-    kit::drawState.blendParam = std::clamp(param, 0, 255);
-    return 0;
+    return kit::RecordDrawing(kit::CallKey(kit::DrawCall::SetBlendMode).Add(int64_t{mode}).Add(int64_t{param}), [=] {
+        kit::drawState.blendMode = mode == 1 ? 1 : 0;
+        kit::drawState.blendParam = std::clamp(param, 0, 255);
+        return 0;
+    });
 }
 
 int SetDrawBrightness(int r, int g, int b) {
-    kit::drawState.brightR = std::clamp(r, 0, 255);
-    kit::drawState.brightG = std::clamp(g, 0, 255);
-    kit::drawState.brightB = std::clamp(b, 0, 255);
-    return 0;
+    kit::CallKey key(kit::DrawCall::SetDrawBrightness);
+    return kit::RecordDrawing(key.Add(int64_t{r}).Add(int64_t{g}).Add(int64_t{b}), [=] {
+        kit::drawState.brightR = std::clamp(r, 0, 255);
+        kit::drawState.brightG = std::clamp(g, 0, 255);
+        kit::drawState.brightB = std::clamp(b, 0, 255);
+        return 0;
+    });
 }
 
 int ClearScreen(const KitRect* rect) {
     if (!rect) {
-        // Every frame starts with this, and most then cover the screen with a
-        // picture: the clear waits until something else needs the pixels.
-        kit::DiscardDrawQueue();
-        kit::clearPending = true;
-        return 0;
+        return kit::RecordDrawing(kit::CallKey(kit::DrawCall::ClearScreen), [] {
+            // Every frame starts with this, and most then cover the screen with a
+            // picture: the clear waits until something else needs the pixels.
+            kit::DiscardDrawQueue();
+            kit::clearPending = true;
+            return 0;
+        });
     }
-    uint32_t* screen = kit::BackScreenPixels();
-    int x0 = std::max(rect->left, 0), y0 = std::max(rect->top, 0);
-    int x1 = std::min(rect->right, kit::kScreenWidth), y1 = std::min(rect->bottom, kit::kScreenHeight);
-    for (int y = y0; y < y1; ++y)
-        if (x1 > x0) std::memset(screen + static_cast<size_t>(y) * kit::kScreenWidth + x0, 0, sizeof(uint32_t) * (x1 - x0));
-    return 0;
+    const KitRect r = *rect;
+    kit::CallKey key(kit::DrawCall::ClearRect);
+    key.Add(int64_t{r.left}).Add(int64_t{r.top}).Add(int64_t{r.right}).Add(int64_t{r.bottom});
+    return kit::RecordDrawing(key, [r] {
+        uint32_t* screen = kit::BackScreenPixels();
+        int x0 = std::max(r.left, 0), y0 = std::max(r.top, 0);
+        int x1 = std::min(r.right, kit::kScreenWidth), y1 = std::min(r.bottom, kit::kScreenHeight);
+        for (int y = y0; y < y1; ++y)
+            if (x1 > x0)
+                std::memset(screen + static_cast<size_t>(y) * kit::kScreenWidth + x0, 0, sizeof(uint32_t) * (x1 - x0));
+        return 0;
+    });
 }

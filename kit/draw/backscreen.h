@@ -15,6 +15,14 @@ namespace kit {
 // out. A whole-screen ClearScreen is only noted, and carried out here, on
 // first access after it.
 uint32_t* BackScreenPixels();
+// The same pixels for reading only (showing or saving the screen): unlike
+// BackScreenPixels, it lets the next frame be found unchanged.
+const uint32_t* BackScreenForReading();
+// Carries the picture over to pixels (kScreenWidth x kScreenHeight, rows of
+// kScreenWidth) and draws there from now on, or back into the back screen's
+// own memory for null. The window's surface, where it is the back screen's
+// size, so showing a frame needs no copy.
+void MoveBackScreen(uint32_t* pixels);
 // For a drawing about to be queued (draw_queue.h): the pixels, not yet
 // painted by what is queued. A pending clear is queued ahead of it, or, when
 // the drawing will replace every pixel without reading any, dropped along

@@ -1,13 +1,17 @@
 // DrawImage: an untransformed copy of an image, row by row, using the image's
 // alpha runs so clear pixels are skipped and solid ones copied whole.
 #include <algorithm>
+#include <cstdint>
 
 #include "kit/draw/draw_queue.h"
+#include "kit/draw/frame_record.h"
 #include "kit/pictures/image_store.h"
 #include "kit/kit.h"
 #include "kit/draw/span_blend.h"
 
-int DrawImage(int x, int y, int handle, int transFlag) {
+namespace {
+
+int DrawImageNow(int x, int y, int handle, int transFlag) {
     const kit::Image* found = kit::FindImage(handle);
     if (!found) return -1;
     const kit::Image* image = &found->MipLevel(0);
@@ -49,4 +53,12 @@ int DrawImage(int x, int y, int handle, int transFlag) {
     };
     kit::QueueRows(static_cast<int>(y0), static_cast<int>(y1), (x1 - x0) * (y1 - y0), rows, coversRows);
     return 0;
+}
+
+}  // namespace
+
+int DrawImage(int x, int y, int handle, int transFlag) {
+    kit::CallKey key(kit::DrawCall::DrawImage);
+    key.Add(int64_t{x}).Add(int64_t{y}).Add(int64_t{handle}).Add(int64_t{transFlag});
+    return kit::RecordDrawing(key, [=] { return DrawImageNow(x, y, handle, transFlag); });
 }

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "kit/draw/frame_record.h"
 #include "kit/pictures/image_store.h"
 #include "kit/kit.h"
 #include "kit/draw/span_blend.h"
 
-int DrawImageCycle(int x, int y, const int* handles, int count, int repeats, int transFlag) {
-    if (!handles || count <= 0 || repeats <= 0) return -1;
+namespace {
+
+int DrawImageCycleNow(int x, int y, const int* handles, int count, int repeats, int transFlag) {
     std::vector<const kit::Image*> images(static_cast<size_t>(count));
     int width = 0, height = 0;
     bool any = false;
@@ -100,4 +102,17 @@ int DrawImageCycle(int x, int y, const int* handles, int count, int repeats, int
         for (; sx < x1; ++sx) resolve(sx);
     }
     return 0;
+}
+
+}  // namespace
+
+int DrawImageCycle(int x, int y, const int* handles, int count, int repeats, int transFlag) {
+    if (!handles || count <= 0 || repeats <= 0) return -1;
+    std::vector<int> pile(handles, handles + count);
+    kit::CallKey key(kit::DrawCall::DrawImageCycle);
+    key.Add(int64_t{x}).Add(int64_t{y}).Add(int64_t{repeats}).Add(int64_t{transFlag});
+    key.Add(std::string_view(reinterpret_cast<const char*>(pile.data()), pile.size() * sizeof(int)));
+    return kit::RecordDrawing(key, [=, pile = std::move(pile)] {
+        return DrawImageCycleNow(x, y, pile.data(), count, repeats, transFlag);
+    });
 }

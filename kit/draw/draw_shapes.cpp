@@ -10,6 +10,7 @@
 
 #include "kit/draw/backscreen.h"
 #include "kit/draw/draw_queue.h"
+#include "kit/draw/frame_record.h"
 #include "kit/kit.h"
 #include "kit/draw/pixel_math.h"
 #include "kit/draw/span_blend.h"
@@ -107,7 +108,9 @@ double RoundRectCoverage(double cx, double cy, double left, double top, double r
 }  // namespace
 }  // namespace kit
 
-int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
+namespace {
+
+int DrawRectNow(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
     kit::Pen pen = kit::CurrentPen(colour);
     if (pen.opacity == 0) return 0;
     int64_t left = std::min(x1, x2), right = std::max(x1, x2);
@@ -133,7 +136,7 @@ int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
     return 0;
 }
 
-int DrawRoundRect(int x1, int y1, int x2, int y2, int radius, unsigned int colour, int fill) {
+int DrawRoundRectNow(int x1, int y1, int x2, int y2, int radius, unsigned int colour, int fill) {
     kit::Pen pen = kit::CurrentPen(colour);
     if (pen.opacity == 0) return 0;
     auto clampCoordinate = [](int v) { return std::clamp<int64_t>(v, -kit::kCoordinateLimit, kit::kCoordinateLimit); };
@@ -185,7 +188,7 @@ int DrawRoundRect(int x1, int y1, int x2, int y2, int radius, unsigned int colou
     return 0;
 }
 
-int DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, unsigned int colour, int fill) {
+int DrawTriangleNow(int x1, int y1, int x2, int y2, int x3, int y3, unsigned int colour, int fill) {
     kit::Pen pen = kit::CurrentPen(colour);
     if (pen.opacity == 0) return 0;
     auto clampCoordinate = [](int v) { return std::clamp<int64_t>(v, -kit::kCoordinateLimit, kit::kCoordinateLimit); };
@@ -201,4 +204,26 @@ int DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, unsigned int co
         if (a.x == b.x && a.y == b.y && b.x == c.x && b.y == c.y) kit::Plot(screen, a.x, a.y, pen);
     }
     return 0;
+}
+
+}  // namespace
+
+int DrawRect(int x1, int y1, int x2, int y2, unsigned int colour, int fill) {
+    kit::CallKey key(kit::DrawCall::DrawRect);
+    key.Add(int64_t{x1}).Add(int64_t{y1}).Add(int64_t{x2}).Add(int64_t{y2}).Add(int64_t{colour}).Add(int64_t{fill});
+    return kit::RecordDrawing(key, [=] { return DrawRectNow(x1, y1, x2, y2, colour, fill); });
+}
+
+int DrawRoundRect(int x1, int y1, int x2, int y2, int radius, unsigned int colour, int fill) {
+    kit::CallKey key(kit::DrawCall::DrawRoundRect);
+    key.Add(int64_t{x1}).Add(int64_t{y1}).Add(int64_t{x2}).Add(int64_t{y2}).Add(int64_t{radius});
+    key.Add(int64_t{colour}).Add(int64_t{fill});
+    return kit::RecordDrawing(key, [=] { return DrawRoundRectNow(x1, y1, x2, y2, radius, colour, fill); });
+}
+
+int DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, unsigned int colour, int fill) {
+    kit::CallKey key(kit::DrawCall::DrawTriangle);
+    key.Add(int64_t{x1}).Add(int64_t{y1}).Add(int64_t{x2}).Add(int64_t{y2}).Add(int64_t{x3}).Add(int64_t{y3});
+    key.Add(int64_t{colour}).Add(int64_t{fill});
+    return kit::RecordDrawing(key, [=] { return DrawTriangleNow(x1, y1, x2, y2, x3, y3, colour, fill); });
 }

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "kit/draw/draw_queue.h"
+#include "kit/draw/frame_record.h"
 #include "kit/pictures/image_store.h"
 #include "kit/kit.h"
 #include "kit/draw/sampled_span.h"
@@ -236,8 +237,10 @@ struct SectorMask {
 }  // namespace
 }  // namespace kit
 
-int DrawImageTransformed(int x, int y, double scale, double angle, int handle, int transFlag, int reverseX,
-                         int reverseY) {
+namespace {
+
+int DrawImageTransformedNow(int x, int y, double scale, double angle, int handle, int transFlag, int reverseX,
+                            int reverseY) {
     const kit::Image* image = kit::FindImage(handle);
     if (!image) return -1;
     if (scale == 1.0 && angle == 0.0 && !reverseX && !reverseY)
@@ -247,8 +250,8 @@ int DrawImageTransformed(int x, int y, double scale, double angle, int handle, i
     return 0;
 }
 
-int DrawRadialGauge(int cx, int cy, double percent, int handle, double startPercent, double scale, int reverseX,
-                    int reverseY) {
+int DrawRadialGaugeNow(int cx, int cy, double percent, int handle, double startPercent, double scale, int reverseX,
+                       int reverseY) {
     const kit::Image* image = kit::FindImage(handle);
     if (!image) return -1;
     if (!(startPercent < percent)) return 0;  // also refuses NaN
@@ -266,4 +269,24 @@ int DrawRadialGauge(int cx, int cy, double percent, int handle, double startPerc
     if (mask.to <= mask.from) return 0;  // a sliver thinner than rounding
     kit::DrawPlaced(*image, kit::PlaceAt(*image, cx, cy, scale, 0.0, reverseX, reverseY), true, mask, level);
     return 0;
+}
+
+}  // namespace
+
+int DrawImageTransformed(int x, int y, double scale, double angle, int handle, int transFlag, int reverseX,
+                         int reverseY) {
+    kit::CallKey key(kit::DrawCall::DrawImageTransformed);
+    key.Add(int64_t{x}).Add(int64_t{y}).Add(scale).Add(angle).Add(int64_t{handle}).Add(int64_t{transFlag});
+    key.Add(int64_t{reverseX}).Add(int64_t{reverseY});
+    return kit::RecordDrawing(
+        key, [=] { return DrawImageTransformedNow(x, y, scale, angle, handle, transFlag, reverseX, reverseY); });
+}
+
+int DrawRadialGauge(int cx, int cy, double percent, int handle, double startPercent, double scale, int reverseX,
+                    int reverseY) {
+    kit::CallKey key(kit::DrawCall::DrawRadialGauge);
+    key.Add(int64_t{cx}).Add(int64_t{cy}).Add(percent).Add(int64_t{handle}).Add(startPercent).Add(scale);
+    key.Add(int64_t{reverseX}).Add(int64_t{reverseY});
+    return kit::RecordDrawing(
+        key, [=] { return DrawRadialGaugeNow(cx, cy, percent, handle, startPercent, scale, reverseX, reverseY); });
 }

@@ -10,6 +10,7 @@
 #include "kit/pictures/picture_preloader.h"
 #include "kit/store_load.h"
 #include "kit/draw/draw_queue.h"
+#include "kit/draw/frame_record.h"
 #include "kit/files.h"
 #include "kit/handles.h"
 #include "kit/kit.h"
@@ -237,6 +238,7 @@ const Image* FindImage(int handle) {
 int AddImage(std::unique_ptr<Image> image) { return AddShared(std::move(image)); }
 
 int ReleaseImageHandle(int handle) {
+    ForgetLastFrame();  // held-back drawings may use it, and a later image may take its place
     FlushDrawQueue();  // queued drawings hold on to the pixels of the images they draw
     return Images().Release(handle) ? 0 : -1;
 }
@@ -374,6 +376,7 @@ int GetImageSize(int handle, int* width, int* height) {
 int ReleaseImage(int handle) { return kit::ReleaseImageHandle(handle); }
 
 int ReleaseAllImages() {
+    kit::ForgetLastFrame();
     kit::FlushDrawQueue();
     kit::Images().ReleaseAll();
     return 0;

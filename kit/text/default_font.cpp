@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "kit/draw/backscreen.h"
+#include "kit/draw/frame_record.h"
 #include "kit/text/default_font_faces.h"
 #include "kit/kit.h"
 #include "kit/text/text_codec.h"
@@ -209,8 +211,10 @@ int SetDefaultFontType(int) {
 }
 
 int SetDefaultFontSize(int size) {
-    kit::Font().SetSize(size);
-    return 0;
+    return kit::RecordDrawing(kit::CallKey(kit::DrawCall::SetDefaultFontSize).Add(int64_t{size}), [size] {
+        kit::Font().SetSize(size);
+        return 0;
+    });
 }
 
 namespace {
@@ -222,8 +226,13 @@ bool kit::TextHidden() { return textHidden; }
 
 int DrawDefaultText(int x, int y, const char* text, unsigned int colour, unsigned int /*edge: no outline*/) {
     if (!text || !*text || kit::TextHidden()) return 0;
-    kit::Font().Draw(x, y, kit::DecodeToCodePoints(text, kit::kCodePageShiftJis), colour);
-    return 0;
+    std::string copy = text;
+    kit::CallKey key(kit::DrawCall::DrawDefaultText);
+    key.Add(int64_t{x}).Add(int64_t{y}).Add(copy).Add(int64_t{colour});
+    return kit::RecordDrawing(key, [=, copy = std::move(copy)] {
+        kit::Font().Draw(x, y, kit::DecodeToCodePoints(copy.c_str(), kit::kCodePageShiftJis), colour);
+        return 0;
+    });
 }
 
 int MeasureDefaultText(const char* text) {

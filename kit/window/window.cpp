@@ -11,8 +11,10 @@
 
 #include "kit/backend.h"
 #include "kit/draw/backscreen.h"
+#include "kit/draw/frame_record.h"
 #include "kit/clock.h"
 #include "kit/window/input.h"
+#include "kit/window/scale_to_window.h"
 #include "kit/kit.h"
 #include "kit/log.h"
 #include "kit/platform.h"
@@ -42,14 +44,33 @@ struct WindowState {
     bool closed = false;
     bool opened = false;  // between OpenWindow and CloseWindow, a window or not
     bool shownOnce = false;
+    // The server has shown the mapped window (its first Expose): only what is
+    // presented from then on reaches the screen.
+    bool exposed = false;
+    bool firstFrameLogged = false;
+    // The window lost or never had the last picture (resized, exposed): the
+    // next frame is sent even when its drawing is unchanged.
+    bool presentNeeded = true;
+    // The back screen lives in the window surface's pixels (MoveBackScreen).
+    bool drawingInSurface = false;
     // The window's size when it last went full screen, which leaving full
     // screen gives back; 0 while it never had one.
     int windowedWidth = 0, windowedHeight = 0;
 } state;
 
+// Once SDL has found the window surface outdated (the window's size changed,
+// and more), its next SDL_GetWindowSurface frees it: the back screen moves
+// out first, while its memory is still there.
+void LeaveWindowSurface() {
+    if (!state.drawingInSurface) return;
+    MoveBackScreen(nullptr);
+    state.drawingInSurface = false;
+}
+
 void SetFullscreen(bool fullscreen) {
     if (backend::ToggleOwnFullScreen()) return;
     if (!state.window || fullscreen == state.fullscreen) return;
+    LeaveWindowSurface();
     if (fullscreen) SDL_GetWindowSize(state.window, &state.windowedWidth, &state.windowedHeight);
     // Made desktop-sized first, as at start: with no window manager to honour
     // the full screen request SDL would take the window for desktop-sized
@@ -64,6 +85,7 @@ void SetFullscreen(bool fullscreen) {
         return;
     }
     state.fullscreen = fullscreen;
+    state.presentNeeded = true;
     if (!fullscreen) {
         // The size it had before (the default one if it started full screen),
         // centred rather than put back at its place: under a window manager
@@ -143,7 +165,7 @@ bool UseWindowSurface() {
         Log("cannot draw into the window: %s", SDL_GetError());
         return false;
     }
-    state.backScreen = SDL_CreateRGBSurfaceWithFormatFrom(BackScreenPixels(), kScreenWidth, kScreenHeight, 32,
+    state.backScreen = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(BackScreenForReading()), kScreenWidth, kScreenHeight, 32,
                                                           kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
     if (!state.backScreen) Log("cannot wrap the back screen: %s", SDL_GetError());
     return state.backScreen != nullptr;
@@ -212,6 +234,7 @@ bool CreateWindow() {
 }
 
 void DestroyWindow() {
+    LeaveWindowSurface();
     if (state.backScreen) SDL_FreeSurface(state.backScreen);
     if (state.texture) SDL_DestroyTexture(state.texture);
     if (state.renderer) SDL_DestroyRenderer(state.renderer);
@@ -233,6 +256,10 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) state.closed = true;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLetterbox();
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) state.exposed = true;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED)
+            state.presentNeeded = true;
         break;
     default:
         break;
@@ -241,11 +268,26 @@ void HandleEvent(const SDL_Event& event) {
 }
 
 int PresentToSurface() {
+    if (state.drawingInSurface) {
+        // SDL refuses to show an outdated surface (without freeing it): that
+        // is the one safe way to learn it is outdated.
+        BackScreenForReading();  // carries out the drawings still queued
+        if (SDL_UpdateWindowSurface(state.window) == 0) return 0;
+        LeaveWindowSurface();
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(state.window);
     if (!surface || !state.backScreen) return -1;
-    // Reading the pixels carries out the drawings still queued.
-    if (state.backScreen->pixels != BackScreenPixels()) return -1;
     SDL_Rect target = FitRect(surface->w, surface->h);
+    // At the back screen's own size and layout the game draws straight into
+    // the window surface, once the window shows it: a frame is then shown
+    // without a copy.
+    if (state.shownOnce && surface->w == kScreenWidth && surface->h == kScreenHeight &&
+        surface->pitch == kScreenWidth * 4 && surface->format->format == SDL_PIXELFORMAT_RGB888) {
+        MoveBackScreen(static_cast<uint32_t*>(surface->pixels));
+        state.drawingInSurface = true;
+        return SDL_UpdateWindowSurface(state.window) == 0 ? 0 : -1;
+    }
+    if (state.backScreen->pixels != BackScreenForReading()) return -1;
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
     SDL_Rect bars[2] = {{0, 0, surface->w, target.y}, {0, 0, target.x, surface->h}};
     if (target.y > 0) {
@@ -264,7 +306,9 @@ int PresentToSurface() {
     if (target.w == kScreenWidth && target.h == kScreenHeight) {
         result = SDL_BlitSurface(state.backScreen, nullptr, surface, &target);
     } else if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
-        result = SDL_SoftStretchLinear(state.backScreen, nullptr, surface, &target);
+        const ScaleTarget to{static_cast<uint32_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
+                             target.x, target.y, target.w, target.h};
+        result = ScaleToWindow(BackScreenForReading(), kScreenWidth, kScreenHeight, to) ? 0 : -1;
     } else {
         result = SDL_BlitScaled(state.backScreen, nullptr, surface, &target);
     }
@@ -288,6 +332,28 @@ void PresentAgain() {
     SDL_RenderClear(state.renderer);
     SDL_RenderCopy(state.renderer, state.texture, nullptr, &target);
     SDL_RenderPresent(state.renderer);
+}
+
+// Written once the first picture the window shows was sent after the window
+// was exposed: one sent before (with the window not yet on screen, or resized
+// to full screen after mapping) is lost.
+void LogFirstFrameOnce() {
+    if (state.firstFrameLogged || !state.shownOnce || !state.exposed) return;
+    state.firstFrameLogged = true;
+    // Where the process's start is unknown (a browser has no /proc), there is nothing to tell.
+    if (const double ms = MsSinceProcessStart(); ms >= 0) Log("first frame shown %.0f ms after the program started", ms);
+}
+
+// The last frame once more, at once, where the window lost it.
+void PresentLostFrame() {
+    if (!state.shownOnce || !state.presentNeeded) return;
+    state.presentNeeded = false;
+    if (state.renderer) {
+        PresentAgain();
+    } else if (PresentToSurface() != 0) {
+        return;
+    }
+    LogFirstFrameOnce();
 }
 
 bool Focused() { return state.window && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_INPUT_FOCUS); }
@@ -358,6 +424,7 @@ int PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) kit::HandleEvent(event);
     if (kit::X11WindowGone()) kit::state.closed = true;
+    if (!kit::state.closed) kit::PresentLostFrame();
     // Paused while another window has the focus, unless asked to keep running.
     while (!kit::settings.runInBackground && !kit::state.closed && kit::state.visible && !kit::Focused()) {
         if (SDL_WaitEventTimeout(&event, 100)) kit::HandleEvent(event);
@@ -369,10 +436,19 @@ namespace kit {
 namespace {
 
 int PresentBackScreen() {
+    const bool unchanged = EndFrameRecord();
     if (!state.window || X11WindowGone()) return 0;
-    if (!state.renderer) return PresentToSurface();
-    SDL_UpdateTexture(state.texture, nullptr, BackScreenPixels(), kScreenWidth * 4);
+    // The window shows this very picture already.
+    if (unchanged && !state.presentNeeded) return 0;
+    state.presentNeeded = false;
+    if (!state.renderer) {
+        const int result = PresentToSurface();
+        if (result == 0) LogFirstFrameOnce();
+        return result;
+    }
+    SDL_UpdateTexture(state.texture, nullptr, BackScreenForReading(), kScreenWidth * 4);
     PresentAgain();
+    LogFirstFrameOnce();
     return 0;
 }
 
@@ -397,10 +473,9 @@ int SetWindowVisible(int visible) {
         // screen: shown again, the first frame appears now, not a frame later.
         if (!kit::state.shownOnce) {
             kit::state.shownOnce = true;
+            if (kit::backend::WindowOnScreenWhenShown()) kit::state.exposed = true;
             kit::PresentAgain();
-            // Where the process's start is unknown (a browser has no /proc), there is nothing to tell.
-            if (const double ms = kit::MsSinceProcessStart(); ms >= 0)
-                kit::Log("first frame shown %.0f ms after the program started", ms);
+            kit::LogFirstFrameOnce();
         }
     } else {
         SDL_HideWindow(kit::state.window);
