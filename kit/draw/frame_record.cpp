@@ -34,7 +34,6 @@ FrameRecord& Record() {
     return record;
 }
 
-
 // What the calls of a frame draw also depends on the state the frame starts
 // in, which the setters of the last frame left.
 CallKey StartState() {
