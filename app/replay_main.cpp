@@ -162,6 +162,9 @@ int main(int argc, char** argv) {
     if (options.random) watch.Print(options.seed, games, failed);
     if (!hashes.Close()) failed = true;
     std::printf("%ld frames repeated the last one and were not drawn again\n", kit::UnchangedFrameCount());
+    const kit::PartialFrames partial = kit::PartialFrameCount();
+    std::printf("%ld frames were drawn in part, %ld bands of %d rows in all\n", partial.frames, partial.bands,
+                partial.rowsPerBand);
     std::printf("ran %ld frames; %s\n", result.frames, result.sceneEnded ? "the game ended" : "frame limit reached");
     return failed ? 1 : 0;
 }

@@ -32,6 +32,14 @@ void SetScriptedDevices(bool scripted);
 void SetUnchangedFrameSkip(bool enabled);
 // How many frames were found unchanged so far.
 long UnchangedFrameCount();
+// How many frames were drawn and shown in part, only the bands of rows whose
+// drawing changed, and how many bands of rows those were in all
+// (kit/draw/changed_rows.h); the skip turns this off too.
+struct PartialFrames {
+    long frames = 0, bands = 0;
+    int rowsPerBand = 0;
+};
+PartialFrames PartialFrameCount();
 
 // Makes RandomUpTo's sequence repeatable; without it the first draw seeds
 // from the system's entropy.

@@ -1,6 +1,7 @@
-// Frames that repeat the last one are not drawn again: every sequence of
-// frames shows the same screens, after every frame and in the middle of one,
-// as drawing each frame in full does.
+// Frames that repeat the last one are not drawn again, and the others only
+// in the rows whose drawing changed: every sequence of frames shows the same
+// screens, after every frame and in the middle of one, as drawing each frame
+// in full does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,14 +37,14 @@ void Panel(unsigned int colour) {
 
 struct Played {
     std::vector<size_t> screens, looks;
-    long unchanged;
+    long unchanged, partial;
 };
 
 Played Play(const std::vector<Frame>& frames, bool skip) {
     kit::SetUnchangedFrameSkip(skip);
     kit::ResetDrawState();
     seen.clear();
-    const long before = kit::UnchangedFrameCount();
+    const long before = kit::UnchangedFrameCount(), partialBefore = kit::PartialFrameCount().frames;
     Played played;
     for (const Frame& frame : frames) {
         frame();
@@ -52,6 +53,7 @@ Played Play(const std::vector<Frame>& frames, bool skip) {
     }
     played.looks = seen;
     played.unchanged = kit::UnchangedFrameCount() - before;
+    played.partial = kit::PartialFrameCount().frames - partialBefore;
     kit::SetUnchangedFrameSkip(true);
     kit::ResetDrawState();
     return played;
@@ -86,10 +88,26 @@ TEST(FrameRecord, ShowsWhatDrawingEveryFrameShows) {
         Panel(0x3366CC);
         DrawRect(0, 900, 50, 950, 0xFFFF00, 1);
     };
+    // A screen whose parts change apart: a small panel, a text that later
+    // drawings cover in part, a picture drawn under a blend.
+    auto parts = [](unsigned int panel, const char* text, int opacity) {
+        return Frame([=] {
+            ClearScreen(nullptr);
+            DrawRect(0, 0, 1920, 1080, 0x202020, 1);
+            DrawRect(100, 300, 400, 340, panel, 1);
+            DrawDefaultText(200, 600, text, 0xFFFFFF);
+            SetBlendMode(1, opacity);
+            DrawRect(150, 590, 1000, 700, 0x00FF00, 1);
+            SetBlendMode(0, 0);
+            DrawRect(0, 1000, 1920, 1080, 0x0000FF, 1);
+        });
+    };
+    const Frame plain = parts(0x808080, "abc", 128);
     struct Case {
         const char* name;
         std::vector<Frame> frames;
         long unchanged;  // with the skip on
+        long partial = 0;
     } cases[] = {
         {"repeated", {a, a, a}, 2},
         {"changed and back", {a, b, a, a}, 1},
@@ -98,6 +116,9 @@ TEST(FrameRecord, ShowsWhatDrawingEveryFrameShows) {
         {"looked at in the middle", {lookedAtHalfway, lookedAtHalfway}, 0},
         {"text", {withText, withText, otherText}, 1},
         {"a call more, then a call less", {a, longer, a}, 0},
+        {"a part changed", {plain, parts(0x8080FF, "abc", 128), parts(0xFF8080, "abc", 128), plain}, 0, 2},
+        {"a text changed under a drawing", {plain, parts(0x808080, "abd", 128), plain, plain}, 1, 1},
+        {"the same call in another blend", {plain, parts(0x808080, "abc", 100), plain}, 0, 1},
     };
     for (const Case& c : cases) {
         const Played skipping = Play(c.frames, true), drawingAll = Play(c.frames, false);
@@ -105,6 +126,8 @@ TEST(FrameRecord, ShowsWhatDrawingEveryFrameShows) {
         EXPECT_EQ(skipping.looks, drawingAll.looks) << c.name;
         EXPECT_EQ(skipping.unchanged, c.unchanged) << c.name;
         EXPECT_EQ(drawingAll.unchanged, 0) << c.name;
+        EXPECT_EQ(skipping.partial, c.partial) << c.name;
+        EXPECT_EQ(drawingAll.partial, 0) << c.name;
     }
 }
 

@@ -77,6 +77,34 @@ TEST(ScaleToWindow, OtherSizesAreSmoothAndStayInTheirRectangle) {
     }
 }
 
+// A frame rescales only the rows its changed bands reach: the picture must
+// come out as scaling it whole does, at the screens' own heights.
+TEST(ScaleToWindow, RescalingTheChangedRowsGivesWhatScalingTheWholeGives) {
+    constexpr int width = 24, height = 1080;
+    const std::vector<kit::RowSpan> changes = {{0, 16}, {16, 32}, {560, 784}, {1071, 1080}, {1064, 1080}, {300, 301}};
+    for (const int targetHeight : {768, 720, 1440, 2160, 647, 1081}) {
+        const int targetWidth = 37;
+        std::vector<uint32_t> source = Noise(width, height);
+        Surface partial(targetWidth + 2, targetHeight + 2), whole(targetWidth + 2, targetHeight + 2);
+        ASSERT_TRUE(kit::ScaleToWindow(source.data(), width, height, partial.Target(1, 1, targetWidth, targetHeight)));
+        std::mt19937 rng(targetHeight);
+        for (const kit::RowSpan& change : changes) {
+            for (int y = change.from; y < change.to; ++y)
+                for (int x = 0; x < width; ++x) source[static_cast<size_t>(y) * width + x] = rng() & 0xFFFFFF;
+            kit::RowSpan rewritten{};
+            ASSERT_TRUE(kit::ScaleToWindow(source.data(), width, height, partial.Target(1, 1, targetWidth, targetHeight),
+                                           change, &rewritten));
+            EXPECT_LT(rewritten.to - rewritten.from, targetHeight / 2) << targetHeight;
+            ASSERT_TRUE(kit::ScaleToWindow(source.data(), width, height, whole.Target(1, 1, targetWidth, targetHeight)));
+            for (int y = 0; y < whole.height; ++y)
+                for (int x = 0; x < whole.width; ++x)
+                    ASSERT_EQ(partial.At(x, y), whole.At(x, y)) << "to a height of " << targetHeight << ", rows "
+                                                                << change.from << "-" << change.to << " changed, at "
+                                                                << x << "," << y;
+        }
+    }
+}
+
 TEST(ScaleToWindow, RefusesARectangleOutsideTheSurface) {
     const std::vector<uint32_t> source = Noise(8, 6);
     Surface s(20, 10);

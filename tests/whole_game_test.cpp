@@ -129,8 +129,9 @@ TEST(WholeGame, PlaysFromTheTitleToTheEndOfTheCreditsAndKeepsTheNewName) { PlayW
 // that one, and its catalogues travel with the page instead.
 TEST(EnglishGame, PlaysFromTheTitleToTheEndOfTheCreditsInEnglish) { PlayWholeGame("en", kGolden / "en"); }
 
-// Frames that repeat the last one are neither drawn nor presented: the game
-// played with that and without it shows the same screen in every frame.
+// Frames that repeat the last one are neither drawn nor presented, and the
+// others only in the rows whose drawing changed: the game played with that
+// and without it shows the same screen in every frame.
 TEST(UnchangedFrames, SkippingThemChangesNoFrameOfTheWholeGame) {
     const std::string script = ScratchRanking::ReadFile(kScript);
     ASSERT_FALSE(script.empty()) << kScript;
@@ -146,6 +147,13 @@ TEST(UnchangedFrames, SkippingThemChangesNoFrameOfTheWholeGame) {
     ASSERT_NE(at, std::string::npos) << said;
     EXPECT_GT(std::stol(said.substr(said.rfind('\n', at) + 1)), 50) << said;
     EXPECT_NE(("\n" + drawingAll.output.output).find("\n0 frames repeated the last one"), std::string::npos)
+        << drawingAll.output.output;
+    // In play only the clock's rows change from frame to frame: most frames
+    // are drawn and shown in part.
+    const size_t partAt = said.find(" frames were drawn in part");
+    ASSERT_NE(partAt, std::string::npos) << said;
+    EXPECT_GT(std::stol(said.substr(said.rfind('\n', partAt) + 1)), 400) << said;
+    EXPECT_NE(("\n" + drawingAll.output.output).find("\n0 frames were drawn in part"), std::string::npos)
         << drawingAll.output.output;
 
     const std::string hashes = ScratchRanking::ReadFile(skipping.folder.folder / "hashes.txt");

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kit/draw/changed_rows.h"
 #include "kit/draw/draw_queue.h"
 #include "kit/draw/frame_record.h"
 #include "kit/kit.h"
@@ -127,14 +128,26 @@ constexpr long kPrefetchRuns = 12;
 
 }  // namespace
 
+// A clear still pending is queued like any drawing, so it too reaches only
+// the rows a frame changes.
+void QueuePendingClear() {
+    if (!clearPending) return;
+    const uint64_t call = NotingCall();
+    if (call == 0) SetNotingCall(CallKey(DrawCall::ClearScreen).Value());
+    QueuedScreenPixels(false);
+    SetNotingCall(call);
+}
+
 const uint32_t* BackScreenForReading() {
     RunHeldBackDrawings();
+    QueuePendingClear();
     FlushDrawQueue();
-    if (clearPending) {
-        std::memset(Screen(), 0, sizeof(uint32_t) * kScreenWidth * kScreenHeight);
-        clearPending = false;
-    }
     return Screen();
+}
+
+void FinishFrameRows(bool partial) {
+    QueuePendingClear();
+    FlushDrawQueueBands(EndChangedRows(partial));
 }
 
 void MoveBackScreen(uint32_t* pixels) {
@@ -147,7 +160,16 @@ void MoveBackScreen(uint32_t* pixels) {
 uint32_t* BackScreenPixels() {
     // Written from outside the drawing calls, the picture is no longer what they made.
     ForgetThisFrame();
+    NoteUnknownRows();
     BackScreenForReading();
+    return Screen();
+}
+
+uint32_t* PixelsForRows(int rowFrom, int rowTo) {
+    if (NotingCall() == 0) return BackScreenPixels();
+    NoteRows(rowFrom, rowTo);
+    QueuePendingClear();
+    FlushDrawQueueRows(rowFrom, rowTo);
     return Screen();
 }
 
@@ -184,7 +206,7 @@ void PaintCoverageRuns(int x, int y, int width, int height, const CoverageRun* r
     const int opacity = BlendOpacity(drawState);
     if (opacity <= 0) return;
     rgb &= 0xFFFFFF;
-    uint32_t* const screen = BackScreenPixels();
+    uint32_t* const screen = PixelsForRows(y, y + height);
     // Glyphs mostly lie wholly on the screen: then no run needs clipping.
     const bool inside = x >= 0 && y >= 0 && x + width <= kScreenWidth && y + height <= kScreenHeight;
     const CoverageRun* const last = runs + count;
@@ -259,7 +281,7 @@ void PaintCoverage(int x, int y, int width, int height, const uint8_t* mask, int
     int x0 = std::max(x, 0), y0 = std::max(y, 0);
     int x1 = std::min(x + width, kScreenWidth), y1 = std::min(y + height, kScreenHeight);
     rgb &= 0xFFFFFF;
-    uint32_t* screen = BackScreenPixels();
+    uint32_t* screen = PixelsForRows(y0, y1);
     for (int py = y0; py < y1; ++py) {
         const uint8_t* m = mask + static_cast<size_t>(py - y) * maskStride + (x0 - x);
         uint32_t* d = screen + static_cast<size_t>(py) * kScreenWidth + x0;
@@ -306,9 +328,9 @@ int ClearScreen(const KitRect* rect) {
     kit::CallKey key(kit::DrawCall::ClearRect);
     key.Add(int64_t{r.left}).Add(int64_t{r.top}).Add(int64_t{r.right}).Add(int64_t{r.bottom});
     return kit::RecordDrawing(key, [r] {
-        uint32_t* screen = kit::BackScreenPixels();
         int x0 = std::max(r.left, 0), y0 = std::max(r.top, 0);
         int x1 = std::min(r.right, kit::kScreenWidth), y1 = std::min(r.bottom, kit::kScreenHeight);
+        uint32_t* screen = kit::PixelsForRows(y0, y1);
         for (int y = y0; y < y1; ++y)
             if (x1 > x0)
                 std::memset(screen + static_cast<size_t>(y) * kit::kScreenWidth + x0, 0, sizeof(uint32_t) * (x1 - x0));

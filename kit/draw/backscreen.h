@@ -15,6 +15,10 @@ namespace kit {
 // out. A whole-screen ClearScreen is only noted, and carried out here, on
 // first access after it.
 uint32_t* BackScreenPixels();
+// The same, for a drawing call about to paint rows [rowFrom, rowTo) directly
+// and no others: what is queued there is carried out first, and the frame
+// may still be drawn and shown in part.
+uint32_t* PixelsForRows(int rowFrom, int rowTo);
 // The same pixels for reading only (showing or saving the screen): unlike
 // BackScreenPixels, it lets the next frame be found unchanged.
 const uint32_t* BackScreenForReading();
@@ -23,6 +27,10 @@ const uint32_t* BackScreenForReading();
 // own memory for null. The window's surface, where it is the back screen's
 // size, so showing a frame needs no copy.
 void MoveBackScreen(uint32_t* pixels);
+// Ends a frame's drawing: carries out what is queued in the rows whose
+// drawing differs from the last frame's (changed_rows.h), or in all rows
+// unless partial.
+void FinishFrameRows(bool partial);
 // For a drawing about to be queued (draw_queue.h): the pixels, not yet
 // painted by what is queued. A pending clear is queued ahead of it, or, when
 // the drawing will replace every pixel without reading any, dropped along

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kit/draw/backscreen.h"
 #include "kit/draw/frame_record.h"
 #include "kit/pictures/image_store.h"
 #include "kit/kit.h"
@@ -46,7 +47,7 @@ int DrawImageCycleNow(int x, int y, const int* handles, int count, int repeats, 
         if (p >> 24 != 0 && !plain) p = kit::Modulate(p, paint);
         return p;
     };
-    uint32_t* screen = kit::BackScreenPixels();
+    uint32_t* screen = kit::PixelsForRows(static_cast<int>(y0), static_cast<int>(y1));
     for (int64_t sy = y0; sy < y1; ++sy) {
         const int iy = static_cast<int>(sy - y);
         for (int k = 0; k < count; ++k) {

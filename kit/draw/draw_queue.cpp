@@ -1,17 +1,15 @@
 #include "kit/draw/draw_queue.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
+#include "kit/draw/changed_rows.h"
 #include "kit/draw/row_bands.h"
 
 namespace kit {
 namespace {
-
-// 16 rows of screen are 120 KB: they stay in a core's second-level cache
-// with room for the pictures being drawn (measured against 8, 32 and 64).
-constexpr int kBandRows = 16;
 
 struct QueuedRows {
     int rowFrom, rowTo;
@@ -24,6 +22,9 @@ struct Queue {
     int rowFrom = 0, rowTo = 0;
     int64_t pixels = 0;
     bool flushing = false;
+    // Per band, how many of the items were carried out there already (for a
+    // drawing painted directly over part of the screen before the rest).
+    std::array<size_t, kBands> done{};
 };
 
 Queue& TheQueue() {
@@ -33,12 +34,64 @@ Queue& TheQueue() {
 
 bool queueing = true;
 
+// Paints band b from the first item not yet carried out there, or from the
+// last one after it that covers the whole band.
+void PaintBand(Queue& q, int b) {
+    const int bandFrom = b * kBandRows, bandTo = std::min(kScreenHeight, bandFrom + kBandRows);
+    size_t first = q.done[b];
+    for (size_t i = q.items.size(); i-- > first;) {
+        const QueuedRows& item = q.items[i];
+        if (item.coversRows && item.rowFrom <= bandFrom && item.rowTo >= bandTo) {
+            first = i;
+            break;
+        }
+    }
+    for (size_t i = first; i < q.items.size(); ++i) {
+        const QueuedRows& item = q.items[i];
+        const int a = std::max(bandFrom, item.rowFrom), z = std::min(bandTo, item.rowTo);
+        if (a < z) item.body(a, z);
+    }
+    q.done[b] = q.items.size();
+}
+
+void ClearQueue(Queue& q) {
+    q.items.clear();
+    q.pixels = 0;
+    q.done.fill(0);
+}
+
+// Carries out the queue in the given bands, leaving the others queued.
+void PaintBands(Queue& q, RowBands bands) {
+    bands &= BandsOfRows(q.rowFrom, q.rowTo);
+    if (q.items.empty() || bands.none()) return;
+    q.flushing = true;
+    std::vector<int> list;
+    for (int b = 0; b < kBands; ++b)
+        if (bands[b]) list.push_back(b);
+    // Bands are disjoint and every drawing keeps to its rows, so bands may be
+    // painted in any order, by either thread, each in the order of the queue.
+    auto paint = [&q, &list](int from, int to) {
+        for (int i = from; i < to; ++i) PaintBand(q, list[i]);
+    };
+    const int64_t pixels = q.pixels * static_cast<int64_t>(list.size()) / kBands;
+    ForRowBands(0, static_cast<int>(list.size()), pixels, paint);
+    q.flushing = false;
+}
+
 }  // namespace
 
 void QueueRows(int rowFrom, int rowTo, int64_t pixels, RowsBody body, bool coversRows) {
     if (rowFrom >= rowTo) return;
     Queue& q = TheQueue();
-    if (!queueing || q.flushing) {
+    if (q.flushing) {
+        // Painted while the queue is carried out: no call to note it by.
+        NoteUnknownRows();
+        body(rowFrom, rowTo);
+        return;
+    }
+    NoteRows(rowFrom, rowTo);
+    if (!queueing) {
+        NoteBandsStarted(BandsOfRows(rowFrom, rowTo));
         auto run = [&body](int from, int to) { body(from, to); };
         ForRowBands(rowFrom, rowTo, pixels, run);
         return;
@@ -57,39 +110,30 @@ void QueueRows(int rowFrom, int rowTo, int64_t pixels, RowsBody body, bool cover
 void FlushDrawQueue() {
     Queue& q = TheQueue();
     if (q.items.empty() || q.flushing) return;
-    q.flushing = true;
-    // Bands are disjoint and every drawing keeps to its rows, so bands may be
-    // painted in any order, by either thread, each in the order of the queue.
-    auto bands = [&q](int from, int to) {
-        for (int bandFrom = from; bandFrom < to; bandFrom += kBandRows) {
-            const int bandTo = std::min(to, bandFrom + kBandRows);
-            // Painting starts at the last drawing that covers the whole band.
-            size_t first = 0;
-            for (size_t i = q.items.size(); i-- > 0;) {
-                const QueuedRows& item = q.items[i];
-                if (item.coversRows && item.rowFrom <= bandFrom && item.rowTo >= bandTo) {
-                    first = i;
-                    break;
-                }
-            }
-            for (size_t i = first; i < q.items.size(); ++i) {
-                const QueuedRows& item = q.items[i];
-                const int a = std::max(bandFrom, item.rowFrom), b = std::min(bandTo, item.rowTo);
-                if (a < b) item.body(a, b);
-            }
-        }
-    };
-    ForRowBands(q.rowFrom, q.rowTo, q.pixels, bands);
-    q.items.clear();
-    q.pixels = 0;
-    q.flushing = false;
+    const RowBands reached = BandsOfRows(q.rowFrom, q.rowTo);
+    PaintBands(q, reached);
+    NoteBandsStarted(reached);
+    ClearQueue(q);
+}
+
+void FlushDrawQueueRows(int rowFrom, int rowTo) {
+    Queue& q = TheQueue();
+    const RowBands bands = BandsOfRows(rowFrom, rowTo);
+    NoteBandsStarted(bands);
+    if (!q.flushing) PaintBands(q, bands);
+}
+
+void FlushDrawQueueBands(const RowBands& bands) {
+    Queue& q = TheQueue();
+    if (q.flushing) return;
+    PaintBands(q, bands);
+    ClearQueue(q);
 }
 
 void DiscardDrawQueue() {
     Queue& q = TheQueue();
     if (q.flushing) return;
-    q.items.clear();
-    q.pixels = 0;
+    ClearQueue(q);
 }
 
 void SetDrawQueueing(bool enabled) {

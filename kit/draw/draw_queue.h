@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "kit/draw/changed_rows.h"
+
 namespace kit {
 
 // Paints rows [rowFrom, rowTo) of a queued drawing, for any part of that
@@ -24,6 +26,14 @@ void QueueRows(int rowFrom, int rowTo, int64_t pixels, RowsBody body, bool cover
 
 // Carries out and empties the queue.
 void FlushDrawQueue();
+
+// Carries out the queue in the bands of rows [rowFrom, rowTo) alone, before
+// a drawing paints them directly; the rest stays queued.
+void FlushDrawQueueRows(int rowFrom, int rowTo);
+
+// Carries out the queue in the given bands and drops the rest: the frame
+// ends, and the other bands already show what it would paint there.
+void FlushDrawQueueBands(const RowBands& bands);
 
 // Empties the queue without carrying it out: what it would paint is about to
 // be painted over entirely.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/draw/backscreen.h"
+#include "kit/draw/changed_rows.h"
 #include "kit/platform.h"
 #include "kit/text/default_font.h"
 
@@ -19,7 +20,7 @@ struct Recorded {
 struct FrameRecord {
     bool enabled = true;
     std::vector<Recorded> last, current;
-    std::vector<std::function<int()>> heldBack;
+    std::vector<std::pair<uint64_t, std::function<int()>>> heldBack;
     // While true, every call so far matched last[0 .. current.size()).
     bool matching = false;
     // The back screen does not hold what current describes.
@@ -33,22 +34,6 @@ FrameRecord& Record() {
     return record;
 }
 
-// splitmix64's finaliser: every input bit reaches every output bit.
-uint64_t Mix(uint64_t h) {
-    h ^= h >> 30;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 27;
-    h *= 0x94D049BB133111EBull;
-    return h ^ (h >> 31);
-}
-
-int RunNow(FrameRecord& r, const std::function<int()>& run) {
-    r.running = true;
-    const int result = run();
-    r.running = false;
-    return result;
-}
-
 // What the calls of a frame draw also depends on the state the frame starts
 // in, which the setters of the last frame left.
 CallKey StartState() {
@@ -59,10 +44,28 @@ CallKey StartState() {
     return key;
 }
 
+// What a call paints depends on its key and on the draw state it starts in.
+int RunNow(FrameRecord& r, uint64_t key, const std::function<int()>& run) {
+    r.running = true;
+    SetNotingCall(MixBits(key ^ StartState().Value()));
+    const int result = run();
+    SetNotingCall(0);
+    r.running = false;
+    return result;
+}
+
 }  // namespace
 
+uint64_t MixBits(uint64_t h) {
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBull;
+    return h ^ (h >> 31);
+}
+
 CallKey& CallKey::Add(int64_t value) {
-    hash_ = Mix(hash_ ^ static_cast<uint64_t>(value));
+    hash_ = MixBits(hash_ ^ static_cast<uint64_t>(value));
     return *this;
 }
 
@@ -87,16 +90,17 @@ CallKey& CallKey::Add(std::string_view bytes) {
 
 int RecordDrawing(const CallKey& key, std::function<int()> run) {
     FrameRecord& r = Record();
-    if (r.running || !r.enabled) return RunNow(r, run);
+    if (r.running) return run();
+    if (!r.enabled) return RunNow(r, key.Value(), run);
     const size_t at = r.current.size();
     if (r.matching && at < r.last.size() && r.last[at].key == key.Value()) {
         r.current.push_back(r.last[at]);
-        r.heldBack.push_back(std::move(run));
+        r.heldBack.emplace_back(key.Value(), std::move(run));
         return r.last[at].result;
     }
     r.matching = false;
     RunHeldBackDrawings();
-    const int result = RunNow(r, run);
+    const int result = RunNow(r, key.Value(), run);
     r.current.push_back(Recorded{key.Value(), result});
     return result;
 }
@@ -107,9 +111,9 @@ void RunHeldBackDrawings() {
     // the frame may still turn out unchanged.
     if (r.running || r.heldBack.empty()) return;
     r.matching = false;
-    std::vector<std::function<int()>> held;
+    std::vector<std::pair<uint64_t, std::function<int()>>> held;
     held.swap(r.heldBack);
-    for (const auto& run : held) RunNow(r, run);
+    for (const auto& [key, run] : held) RunNow(r, key, run);
 }
 
 void ForgetLastFrame() {
@@ -118,6 +122,7 @@ void ForgetLastFrame() {
     RunHeldBackDrawings();
     r.matching = false;
     r.last.clear();
+    ForgetLastRows();
 }
 
 void ForgetThisFrame() {
@@ -135,6 +140,8 @@ bool EndFrameRecord() {
         r.heldBack.clear();
     } else {
         RunHeldBackDrawings();
+        // Drawn over a picture the calls did not make, only a whole frame is right.
+        FinishFrameRows(r.enabled && !r.tainted);
     }
     if (r.tainted || !r.enabled) {
         r.last.clear();

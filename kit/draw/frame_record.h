@@ -30,6 +30,9 @@ enum class DrawCall : uint32_t {
     DrawDefaultText,
 };
 
+// splitmix64's finaliser: every input bit reaches every output bit.
+uint64_t MixBits(uint64_t h);
+
 // A call and its arguments folded into 64 bits.
 class CallKey {
 public:

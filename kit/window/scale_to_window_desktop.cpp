@@ -2,7 +2,9 @@
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "kit/draw/row_bands.h"
@@ -45,17 +47,40 @@ void ScaleRows(void* context, int rowFrom, int rowTo) {
     if (to) pixman_image_unref(to);
 }
 
+// Bilinear sampling reads the two source rows around each target row's
+// centre, (row + 0.5) * height / target height - 0.5, and repeating reads
+// the one below it: the target rows whose centres fall within a row of the
+// changed ones, and one more each side for pixman's fixed-point rounding.
+RowSpan TargetRows(int height, int targetHeight, RowSpan changed) {
+    if (changed.from <= 0 && changed.to >= height) return {0, targetHeight};
+    const double perRow = static_cast<double>(targetHeight) / height;
+    const int from = static_cast<int>(std::floor((changed.from - 0.5) * perRow - 0.5)) - 1;
+    const int to = static_cast<int>(std::ceil((changed.to + 0.5) * perRow - 0.5)) + 1;
+    return {std::clamp(from, 0, targetHeight), std::clamp(to, 0, targetHeight)};
+}
+
 }  // namespace
 
 bool ScaleToWindow(const uint32_t* source, int width, int height, const ScaleTarget& target) {
+    RowSpan rewritten;
+    return ScaleToWindow(source, width, height, target, RowSpan{0, height}, &rewritten);
+}
+
+bool ScaleToWindow(const uint32_t* source, int width, int height, const ScaleTarget& target, RowSpan changed,
+                   RowSpan* rewritten) {
+    *rewritten = RowSpan{0, 0};
     if (width <= 0 || height <= 0 || target.width <= 0 || target.height <= 0 || target.x < 0 || target.y < 0 ||
         target.x + target.width > target.surfaceWidth || target.y + target.height > target.surfaceHeight)
         return false;
     const bool whole = target.width % width == 0 && target.height % height == 0 &&
                        target.width / width == target.height / height;
+    const RowSpan rows = TargetRows(height, target.height, changed);
+    if (rows.from >= rows.to) return true;
     Scaling scaling{source, width, height, target, whole, {false}};
-    ForRowBands(0, target.height, int64_t{target.width} * target.height, ScaleRows, &scaling);
-    return !scaling.failed;
+    ForRowBands(rows.from, rows.to, int64_t{target.width} * (rows.to - rows.from), ScaleRows, &scaling);
+    if (scaling.failed) return false;
+    *rewritten = rows;
+    return true;
 }
 
 }  // namespace kit

@@ -18,4 +18,13 @@ bool ScaleToWindow(const uint32_t* source, int width, int height, const ScaleTar
     return done;
 }
 
+// The page's canvas is rarely another size: it is scaled whole.
+bool ScaleToWindow(const uint32_t* source, int width, int height, const ScaleTarget& target, RowSpan,
+                   RowSpan* rewritten) {
+    *rewritten = RowSpan{0, 0};
+    if (!ScaleToWindow(source, width, height, target)) return false;
+    *rewritten = RowSpan{0, target.height};
+    return true;
+}
+
 }  // namespace kit

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "kit/backend.h"
 #include "kit/draw/backscreen.h"
+#include "kit/draw/changed_rows.h"
 #include "kit/draw/frame_record.h"
 #include "kit/clock.h"
 #include "kit/window/input.h"
@@ -53,6 +55,11 @@ struct WindowState {
     bool presentNeeded = true;
     // The back screen lives in the window surface's pixels (MoveBackScreen).
     bool drawingInSurface = false;
+    // The surface the last frame was scaled into whole or in part, with its
+    // size, so the next may rescale only its changed rows; null when it must
+    // be rescaled whole.
+    SDL_Surface* scaledInto = nullptr;
+    SDL_Rect scaledSize{};
     // The window's size when it last went full screen, which leaving full
     // screen gives back; 0 while it never had one.
     int windowedWidth = 0, windowedHeight = 0;
@@ -86,6 +93,7 @@ void SetFullscreen(bool fullscreen) {
     }
     state.fullscreen = fullscreen;
     state.presentNeeded = true;
+    state.scaledInto = nullptr;
     if (!fullscreen) {
         // The size it had before (the default one if it started full screen),
         // centred rather than put back at its place: under a window manager
@@ -260,6 +268,8 @@ void HandleEvent(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED)
             state.presentNeeded = true;
+        // SDL may have made the window a new surface, whatever its address.
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) state.scaledInto = nullptr;
         break;
     default:
         break;
@@ -267,13 +277,42 @@ void HandleEvent(const SDL_Event& event) {
     if (HandleInputEvent(event) == InputAction::ToggleFullscreen) SetFullscreen(!state.fullscreen);
 }
 
-int PresentToSurface() {
+// The runs of changed bands as rows of the back screen.
+std::vector<RowSpan> ChangedSpans(const RowBands& bands) {
+    std::vector<RowSpan> spans;
+    for (int b = 0; b < kBands; ++b) {
+        if (!bands[b]) continue;
+        const int from = b * kBandRows, to = std::min(kScreenHeight, from + kBandRows);
+        if (!spans.empty() && spans.back().to == from) {
+            spans.back().to = to;
+        } else {
+            spans.push_back({from, to});
+        }
+    }
+    return spans;
+}
+
+// Sends the given rows of the window surface, all of them for an empty list.
+int SendRows(const std::vector<SDL_Rect>& rects) {
+    const int result = rects.empty() ? SDL_UpdateWindowSurface(state.window)
+                                     : SDL_UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
+    return result == 0 ? 0 : -1;
+}
+
+// Sends the back screen's changed bands (all of them when `changed` is full)
+// to the window surface, scaled and letterboxed.
+int PresentToSurface(const RowBands& changed) {
+    const bool whole = changed.all();
+    std::vector<SDL_Rect> rects;
     if (state.drawingInSurface) {
         // SDL refuses to show an outdated surface (without freeing it): that
         // is the one safe way to learn it is outdated.
         BackScreenForReading();  // carries out the drawings still queued
-        if (SDL_UpdateWindowSurface(state.window) == 0) return 0;
+        if (!whole)
+            for (const RowSpan& span : ChangedSpans(changed)) rects.push_back({0, span.from, kScreenWidth, span.to - span.from});
+        if (SendRows(rects) == 0) return 0;
         LeaveWindowSurface();
+        rects.clear();
     }
     SDL_Surface* surface = SDL_GetWindowSurface(state.window);
     if (!surface || !state.backScreen) return -1;
@@ -285,9 +324,34 @@ int PresentToSurface() {
         surface->pitch == kScreenWidth * 4 && surface->format->format == SDL_PIXELFORMAT_RGB888) {
         MoveBackScreen(static_cast<uint32_t*>(surface->pixels));
         state.drawingInSurface = true;
-        return SDL_UpdateWindowSurface(state.window) == 0 ? 0 : -1;
+        state.scaledInto = nullptr;
+        return SendRows(rects);
     }
     if (state.backScreen->pixels != BackScreenForReading()) return -1;
+    const bool scaled = surface->format->format == SDL_PIXELFORMAT_RGB888 &&
+                        !(target.w == kScreenWidth && target.h == kScreenHeight);
+    // The surface holds the last frame scaled, bars and all, unless it is another one now.
+    const bool partial = !whole && scaled && state.scaledInto == surface && state.scaledSize.w == surface->w &&
+                         state.scaledSize.h == surface->h;
+    state.scaledInto = nullptr;
+    int result = 0;
+    if (partial) {
+        const ScaleTarget to{static_cast<uint32_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
+                             target.x, target.y, target.w, target.h};
+        for (const RowSpan& span : ChangedSpans(changed)) {
+            RowSpan rows;
+            if (!ScaleToWindow(BackScreenForReading(), kScreenWidth, kScreenHeight, to, span, &rows)) return -1;
+            if (rows.from >= rows.to) continue;
+            if (!rects.empty() && rects.back().y + rects.back().h >= target.y + rows.from) {
+                rects.back().h = target.y + rows.to - rects.back().y;
+            } else {
+                rects.push_back({target.x, target.y + rows.from, target.w, rows.to - rows.from});
+            }
+        }
+        state.scaledInto = surface;
+        if (rects.empty() || !state.shownOnce) return 0;
+        return SendRows(rects);
+    }
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
     SDL_Rect bars[2] = {{0, 0, surface->w, target.y}, {0, 0, target.x, surface->h}};
     if (target.y > 0) {
@@ -302,13 +366,16 @@ int PresentToSurface() {
         bars[1].w = surface->w - bars[1].x;
         SDL_FillRect(surface, &bars[1], black);
     }
-    int result;
-    if (target.w == kScreenWidth && target.h == kScreenHeight) {
+    if (!scaled && target.w == kScreenWidth && target.h == kScreenHeight) {
         result = SDL_BlitSurface(state.backScreen, nullptr, surface, &target);
-    } else if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+    } else if (scaled) {
         const ScaleTarget to{static_cast<uint32_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
                              target.x, target.y, target.w, target.h};
         result = ScaleToWindow(BackScreenForReading(), kScreenWidth, kScreenHeight, to) ? 0 : -1;
+        if (result == 0) {
+            state.scaledInto = surface;
+            state.scaledSize = {0, 0, surface->w, surface->h};
+        }
     } else {
         result = SDL_BlitScaled(state.backScreen, nullptr, surface, &target);
     }
@@ -316,7 +383,7 @@ int PresentToSurface() {
     // Sent to a window not mapped yet, the picture would only be lost; the
     // first show sends it.
     if (!state.shownOnce) return 0;
-    return SDL_UpdateWindowSurface(state.window) == 0 ? 0 : -1;
+    return SendRows(rects);
 }
 
 // Shows the last presented frame once more (the texture or the window surface still hold it).
@@ -350,7 +417,7 @@ void PresentLostFrame() {
     state.presentNeeded = false;
     if (state.renderer) {
         PresentAgain();
-    } else if (PresentToSurface() != 0) {
+    } else if (PresentToSurface(RowBands().set()) != 0) {
         return;
     }
     LogFirstFrameOnce();
@@ -440,10 +507,14 @@ int PresentBackScreen() {
     if (!state.window || X11WindowGone()) return 0;
     // The window shows this very picture already.
     if (unchanged && !state.presentNeeded) return 0;
+    // A window that lost its picture is sent all of it again.
+    const RowBands changed = unchanged || state.presentNeeded ? RowBands().set() : LastChangedRows();
     state.presentNeeded = false;
     if (!state.renderer) {
-        const int result = PresentToSurface();
+        const int result = PresentToSurface(changed);
         if (result == 0) LogFirstFrameOnce();
+        // Not sent, the rows stay owed: the next frame is sent whole.
+        if (result != 0) state.presentNeeded = true;
         return result;
     }
     SDL_UpdateTexture(state.texture, nullptr, BackScreenForReading(), kScreenWidth * 4);
