@@ -139,9 +139,9 @@ mkdir -p "$(dirname "$out")"
   echo "The machine was shared: figures swing with the load beside it."
   echo
   if [ "$window" = yes ]; then
-    echo "Frame times: Update+Draw+Present of every frame of tests/scripts/whole_game.replay, played in a real"
+    echo "Frame times: Update+Draw+Present of every frame of tests/scripts/whole_game.replay, played in a real 1280x720"
     presenting=$(sed -nE 's/^\[kit\] (presenting [^:]*).*/\1/p' "$work/window.txt" | head -1)
-    echo "window under Xvfb at 60 fps with the pictures preloaded as the game does (${presenting:-SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-default}})."
+    echo "window under Xvfb at 60 fps (scaled from the back screen; the table per screen size below is full screen) with the pictures preloaded as the game does (${presenting:-SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-default}})."
   else
     echo "Frame times: Update+Draw+Present of every frame of tests/scripts/whole_game.replay in the headless"
     echo "runner, the preloading given a player's wall time (no Xvfb here, so no real-window rows)."

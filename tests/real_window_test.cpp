@@ -162,7 +162,12 @@ protected:
     void SetUp() override {
         for (const char* program : {"Xvfb", "xdotool"})
             if (!OnPath(program)) GTEST_SKIP() << program << " is missing (scripts/install-deps.sh installs it)";
-        scratch_ = testscratch::Path("real-window");
+        // A folder per test: one test's ranking must not reach the next one run in this process.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "." + test->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        scratch_ = testscratch::Path("real-window") + "/" + name;
         fs::create_directories(scratch_ / "xdg");
         // Xvfb picks a free display itself and writes its number to the pipe.
         int pipeFds[2];
